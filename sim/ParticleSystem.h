@@ -1,0 +1,170 @@
+#pragma once
+// The particle effect: its parameters, the per-step quantities derived from
+// them, the pool of particles and the fixed-step simulation.
+//
+// Sections: enumerations; parameters (fields and setter-kept); derived
+// quantities; pool life cycle; simulation (Update, emission, depth sorting);
+// billboard basis; texture.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/image/GLTexture.h"
+#include "sim/Particle.h"
+#include "sim/TextureBackend.h"
+#include "sim/VariedForce.h"
+#include "sim/Vector3D.h"
+
+// Stored values are those of the effect file and the Configure dialog; a
+// BlendMode may hold any integer (SetBlend stores what it is given).
+enum class BlendMode : int32_t { Additive = 0, Transparent = 1 };
+enum class OrientationType : int32_t { Camera = 0, Manual = 1, Local = 2 };
+
+inline constexpr uint32_t kGlOne = 1;                 // GL_ONE
+inline constexpr uint32_t kGlOneMinusSrcAlpha = 771;  // GL_ONE_MINUS_SRC_ALPHA
+
+class ParticleSystem {
+ public:
+  ParticleSystem();
+  ~ParticleSystem();
+  ParticleSystem(const ParticleSystem&) = delete;
+  ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+  // ---- Parameters written directly ----------------------------------------
+  uint32_t NumParticles = 0;         // pool slots; takes effect at Restart
+  uint32_t NumInitialParticles = 0;  // slots emitted by Restart
+  uint32_t MinNewParticles = 0;      // respawn only when this many are free
+  uint32_t MaxNewParticles = 10;     // most births per Update call
+  bool DepthSorted = false;          // sort the pool back to front each Update
+  double ParticleStartSize = 1;      // half-width at birth, scene units
+  double ParticleEndSize = 1;        // half-width at MaxAge
+  uint32_t MaxAge = 0;               // lifetime in ms; 0 = no age limit
+  ::OrientationType OrientationType = ::OrientationType::Camera;
+  bool UseGenerationVariation = false;
+  double InitialVariation = 0.087266462599715;  // radians
+  double UpdateVariation = 0.087266462599715;   // radians, drawn anew each step
+  bool UseAttractor = false;
+  Vec3 Attractor;
+  bool UseLineAttractor = false;
+
+  // Most fixed steps one Update runs (10; nothing changes it).
+  int32_t MaxStepsPerUpdate = 10;
+
+  // ---- Parameters kept by setters ------------------------------------------
+  void SetSize(const Vec3& size);  // absolute values; clamps the origin
+  void SetBlend(BlendMode mode);
+  void SetUpdateStep(uint32_t milliseconds);
+  void SetOrientationManualDirection(const Vec3& direction);
+  void SetGenerationOrigin(const Vec3& origin);
+  void SetGenerationVariation(const Vec3& variation);
+  void SetInitialForce(const Vec3& force);
+  void SetUpdateForce(const Vec3& force);
+  void SetLineAttractor(const Vec3& start, const Vec3& end);
+  void SetAttractorStrength(double strength);
+  void SetLineAttractorStrength(double strength);
+  // For callers that wrote GenerationOrigin or GenerationVariation directly.
+  void RecomputeGenerationBounds();
+
+  Vec3 GetSize() const { return Size; }
+  Vec3 GetInitialForce() const { return InitialForce.Force; }
+  Vec3 GetUpdateForce() const { return UpdateForce.Force; }
+  Vec3 GetAttractor() const { return Attractor; }
+  Vec3 GetLineAttractorStart() const { return LineAttractorStart; }
+  Vec3 GetLineAttractorEnd() const { return LineAttractorEnd; }
+  Vec3 GetGenerationOrigin() const { return GenerationOrigin; }
+  Vec3 GetGenerationVariation() const { return GenerationVariation; }
+  Vec3 GetOrientationManualDirection() const { return OrientationManualDirection; }
+  std::string GetTextureFile() const { return TextureFile; }
+
+  BlendMode Blend() const { return Blend_; }
+  uint32_t BlendFactor() const { return BlendFactor_; }
+  uint32_t UpdateStep() const { return UpdateStep_; }
+  double AttractorStrength() const { return AttractorStrength_; }
+  double LineAttractorStrength() const { return LineAttractorStrength_; }
+
+  // ---- Derived quantities ----------------------------------------------------
+  double StepSeconds() const { return StepSeconds_; }
+  double StepSecondsSquared() const { return StepSecondsSquared_; }
+  const VariedForce& GetInitialForceGroup() const { return InitialForce; }
+  const VariedForce& GetUpdateForceGroup() const { return UpdateForce; }
+  double AttractorStepStrength() const { return AttractorStepStrength_; }
+  double LineAttractorStepStrength() const { return LineAttractorStepStrength_; }
+  Vec3 LineAttractorDirection() const { return LineAttractorDirection_; }
+  Vec3 HalfSize() const { return HalfSize_; }
+  Vec3 GenerationBoxMin() const { return GenerationBoxMin_; }
+  Vec3 GenerationBoxExtent() const { return GenerationBoxExtent_; }
+  uint32_t PendingMilliseconds() const { return PendingMilliseconds_; }
+
+  // ---- Pool ------------------------------------------------------------------
+  // Deletes the texture object, frees the particles, gives every parameter its
+  // default. The billboard basis is kept.
+  void ResetToDefaults();
+  // Rebuilds the pool with NumParticles slots and emits the first
+  // NumInitialParticles. False (and an empty pool) when the pool cannot be
+  // allocated; the effect then stays empty until the next Restart.
+  bool Restart();
+  void FreeParticles();
+  uint32_t CountLivingParticles() const;
+  size_t PoolSize() const { return Pool.size(); }
+  // The particle in pool position `slot` (pool order, which sorting changes).
+  Particle& ParticleAt(size_t slot) { return *Pool[slot]; }
+  const Particle& ParticleAt(size_t slot) const { return *Pool[slot]; }
+
+  // ---- Simulation --------------------------------------------------------------
+  // Advances by `elapsed` ms in fixed steps; returns the steps run (0..cap).
+  int32_t Update(uint32_t elapsed);
+  // One fixed step of one slot; true when it held a particle still alive.
+  bool UpdateParticle(uint32_t slot);
+  void EmitParticle(uint32_t slot);
+  void RespawnParticles(uint32_t living);
+  void SortByDepth();
+
+  // ---- Billboard basis ---------------------------------------------------------
+  // `direction` is camera target minus eye (not normalised), `up` the camera's up.
+  void SetViewOrientation(const Vec3& direction, const Vec3& up);
+  Vec3 BillboardRight, BillboardUp, BillboardNormal;
+
+  // ---- Texture -------------------------------------------------------------------
+  // Loads the image; on success replaces the texture object (through the
+  // backend, when one is set) and records the file name after the last '/'
+  // or '\'. On failure nothing but `Texture` changes.
+  bool LoadTexture(const std::string& path);
+  void SetTextureBackend(TextureBackend* backend) { Backend = backend; }
+  GLTexture Texture;
+  uint32_t TextureName = 0;  // GL texture object; 0 when none
+  std::string TextureFile;
+
+ private:
+  Vec3 Size{1, 1, 1};
+  Vec3 HalfSize_{0.5, 0.5, 0.5};
+  BlendMode Blend_ = BlendMode::Additive;
+  uint32_t BlendFactor_ = kGlOne;
+  uint32_t UpdateStep_ = 25;
+  double StepSeconds_ = 0.025;
+  double StepSecondsSquared_ = 0.025 * 0.025;
+  Vec3 OrientationManualDirection{0, 0, 1};
+  Vec3 GenerationOrigin;
+  Vec3 GenerationVariation;
+  Vec3 GenerationBoxMin_;
+  Vec3 GenerationBoxExtent_;
+  VariedForce InitialForce;
+  VariedForce UpdateForce;
+  double AttractorStrength_ = 0;
+  double AttractorStepStrength_ = 0;
+  Vec3 LineAttractorStart;
+  Vec3 LineAttractorEnd{0, 0, 1};
+  Vec3 LineAttractorDirection_{0, 0, 1};
+  double LineAttractorStrength_ = 0;
+  double LineAttractorStepStrength_ = 0;
+  uint32_t PendingMilliseconds_ = 0;
+
+  void SetForce(VariedForce& group, const Vec3& force, double stepFactor);
+
+  // Records live in one block allocated by Restart; Pool holds the pool order.
+  std::unique_ptr<Particle[]> Records;
+  std::vector<Particle*> Pool;
+
+  TextureBackend* Backend = nullptr;
+};
