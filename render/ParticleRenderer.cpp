@@ -1,0 +1,80 @@
+#include "render/ParticleRenderer.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "sim/ParticleSystem.h"
+
+namespace {
+
+void EmitQuad(const Vec3& c, const Vec3& r, const Vec3& u) {
+  Vec3 corner = c - r - u;
+  glTexCoord2f(0, 0);
+  glVertex3d(corner.x, corner.y, corner.z);
+  corner = c + r - u;
+  glTexCoord2f(1, 0);
+  glVertex3d(corner.x, corner.y, corner.z);
+  corner = c + r + u;
+  glTexCoord2f(1, 1);
+  glVertex3d(corner.x, corner.y, corner.z);
+  corner = c - r + u;
+  glTexCoord2f(0, 1);
+  glVertex3d(corner.x, corner.y, corner.z);
+}
+
+}  // namespace
+
+void Render(const ParticleSystem& system) {
+  glPushAttrib(GL_TEXTURE_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  glBlendFunc(GL_SRC_ALPHA, system.BlendFactor());
+  glEnable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, system.TextureName);
+  glColor3ub(255, 255, 255);
+
+  glBegin(GL_QUADS);
+  const Vec3& normal = system.BillboardNormal;
+  glNormal3d(normal.x, normal.y, normal.z);
+
+  const double startSize = system.ParticleStartSize;
+  const bool sizeByAge = system.MaxAge != 0;
+  const bool local = system.OrientationType == OrientationType::Local;
+  Vec3 right = system.BillboardRight;
+  Vec3 up = system.BillboardUp;
+  Vec3 r, u;
+  if (!sizeByAge) {
+    r = right * startSize;
+    u = up * startSize;
+  }
+
+  // Between a reset and the next Restart the pool can be shorter than
+  // NumParticles: never read past its end.
+  const size_t count = std::min<size_t>(system.NumParticles, system.PoolSize());
+  for (size_t slot = 0; slot < count; ++slot) {
+    const Particle& p = system.ParticleAt(slot);
+    if (p.Age == 0) continue;
+    if (local) {
+      Vec3 localRight = p.Direction.Cross(normal);
+      localRight.Normalize();
+      if (sizeByAge) {
+        right = localRight;
+        up = p.Direction;
+      } else {
+        r = localRight * startSize;
+        u = p.Direction * startSize;
+      }
+    }
+    if (sizeByAge) {
+      const double fraction = static_cast<double>(p.Age) / static_cast<double>(system.MaxAge);
+      const double size = startSize + fraction * (system.ParticleEndSize - startSize);
+      r = right * size;
+      u = up * size;
+    }
+    EmitQuad(p.Position, r, u);
+  }
+  glEnd();
+  glPopAttrib();
+}

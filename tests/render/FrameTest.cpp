@@ -1,0 +1,137 @@
+#include <cmath>
+#include <vector>
+
+#include "OffscreenFixture.h"
+#include "sim/ParticleSystem.h"
+
+namespace {
+
+const Rgb kBackground{192, 192, 192};
+const Rgb kWhite{255, 255, 255};
+
+// Window coordinates of a world point seen from the fitted camera (eye on +X
+// looking at the origin, +Z up, so screen right is +Y), worked out by hand.
+std::array<double, 2> ProjectFromPlusX(const Vec3& p, double eyeX, double fovY, int size) {
+  const double depth = eyeX - p.x;
+  const double halfHeight = std::tan(fovY / 2 * Pi / 180) * depth;
+  return {(p.y / halfHeight + 1) / 2 * size, (p.z / halfHeight + 1) / 2 * size};
+}
+
+bool WhiteNear(const std::vector<Rgb>& pixels, int size, double x, double y) {
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int px = static_cast<int>(x) + dx, py = static_cast<int>(y) + dy;
+      if (px < 0 || py < 0 || px >= size || py >= size) continue;
+      if (pixels[static_cast<size_t>(py) * size + px] == kWhite) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(OffscreenTest, InitialStateAndDefaultBackground) {
+  GLfloat clear[4] = {};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(clear[i], 0.753, 0.001);
+  EXPECT_EQ(clear[3], 1.0f);
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+  GLint value = 0;
+  glGetIntegerv(GL_DEPTH_FUNC, &value);
+  EXPECT_EQ(value, GL_LESS);
+  glGetIntegerv(GL_SHADE_MODEL, &value);
+  EXPECT_EQ(value, GL_FLAT);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &value);
+  EXPECT_EQ(value, 1);
+  glGetIntegerv(GL_PACK_ALIGNMENT, &value);
+  EXPECT_EQ(value, 1);
+  GLint depthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  EXPECT_GE(depthBits, 24);
+
+  ClearFrame();
+  for (const Rgb& p : AllPixels()) ASSERT_EQ(p, kBackground);
+}
+
+TEST_F(OffscreenTest, CameraApplyLeavesTheModelViewMatrixCurrent) {
+  SetViewportSize(Camera, 120, 80);
+  ApplyCamera();
+  GLint mode = 0, viewport[4] = {};
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(mode, GL_MODELVIEW);
+  EXPECT_EQ(viewport[2], 120);
+  EXPECT_EQ(viewport[3], 80);
+  // The look-at of the default camera (eye (10,0,0), up +Y) moves the
+  // origin 10 units in front of the eye.
+  GLdouble modelView[16] = {};
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+  EXPECT_NEAR(modelView[14], -10, 1e-6);
+}
+
+TEST_F(OffscreenTest, NewDocumentBoxFromTheFittedCamera) {
+  ParticleSystem system;
+  system.SetSize(Vec3(20, 20, 20));
+  FitCameraToEffect(Camera, system);
+  FitClippingPlanes(Camera, system);
+  ApplyCamera();
+  ClearFrame();
+  DrawScene({.ShowBoundingBox = true, .ShowParticleEffect = false, .BoxHalfExtents = {10, 10, 10}},
+            system);
+  const std::vector<Rgb> pixels = AllPixels();
+
+  for (const Rgb& p : pixels) ASSERT_TRUE(p == kWhite || p == kBackground);
+  const double h = 10;
+  const double corners[8][3] = {{h, h, h},   {h, h, -h},   {h, -h, h},   {h, -h, -h},
+                                {-h, h, h},  {-h, h, -h},  {-h, -h, h},  {-h, -h, -h}};
+  // Every edge joins two corners that differ in one coordinate; its middle
+  // must be drawn white.
+  int edges = 0;
+  for (int a = 0; a < 8; ++a) {
+    for (int b = a + 1; b < 8; ++b) {
+      int differing = 0;
+      for (int k = 0; k < 3; ++k) differing += corners[a][k] != corners[b][k];
+      if (differing != 1) continue;
+      ++edges;
+      const Vec3 middle((corners[a][0] + corners[b][0]) / 2, (corners[a][1] + corners[b][1]) / 2,
+                        (corners[a][2] + corners[b][2]) / 2);
+      const auto w = ProjectFromPlusX(middle, Camera.Eye.x, Camera.FovY, kSize);
+      EXPECT_TRUE(WhiteNear(pixels, kSize, w[0], w[1]))
+          << "edge middle " << middle.x << "," << middle.y << "," << middle.z;
+    }
+  }
+  EXPECT_EQ(edges, 12);
+  EXPECT_EQ(pixels[static_cast<size_t>(kSize / 2) * kSize + kSize / 2], kBackground);
+  // The near face reaches almost to the frame's border; the far face's
+  // square sits well inside it.
+  const PixelBounds bounds = BoundsOfChange(pixels, kSize, kBackground);
+  const auto nearCorner = ProjectFromPlusX(Vec3(h, h, h), Camera.Eye.x, Camera.FovY, kSize);
+  EXPECT_NEAR(bounds.MaxX, nearCorner[0], 1.5);
+  EXPECT_NEAR(bounds.MaxY, nearCorner[1], 1.5);
+  EXPECT_NEAR(bounds.MinX, kSize - nearCorner[0], 1.5);
+}
+
+TEST_F(OffscreenTest, SceneSwitchesAndTimingHooks) {
+  ParticleSystem system;
+  system.NumParticles = system.NumInitialParticles = 1;
+  system.SetSize(Vec3(20, 20, 20));
+  system.Restart();
+  FitCameraToEffect(Camera, system);
+  FitClippingPlanes(Camera, system);
+  RefreshOrientation(Camera, system);
+  ApplyCamera();
+
+  std::vector<char> calls;
+  const RenderTimingHooks hooks{[&] { calls.push_back('['); }, [&] { calls.push_back(']'); }};
+  ClearFrame();
+  DrawScene({.ShowBoundingBox = false, .ShowParticleEffect = false}, system, hooks);
+  for (const Rgb& p : AllPixels()) ASSERT_EQ(p, kBackground);
+  EXPECT_TRUE(calls.empty());
+
+  ClearFrame();
+  DrawScene({.ShowBoundingBox = false, .ShowParticleEffect = true}, system, hooks);
+  EXPECT_EQ(calls, (std::vector<char>{'[', ']'}));
+  EXPECT_GT(BoundsOfChange(AllPixels(), kSize, kBackground).Count, 0);
+}

@@ -1,0 +1,245 @@
+#include <cstring>
+#include <vector>
+
+#include "OffscreenFixture.h"
+#include "render/GLTextureBackend.h"
+#include "render/ParticleRenderer.h"
+#include "render/image/GLTexture.h"
+#include "sim/ParticleSystem.h"
+
+namespace {
+
+const Rgb kBackground{192, 192, 192};
+
+// An image built in memory, bottom row first.
+void FillTexture(GLTexture& texture, int width, int height, int bytesPerPixel,
+                 const std::vector<uint8_t>& pixels) {
+  texture.Width = width;
+  texture.Height = height;
+  texture.BytesPerPixel = bytesPerPixel;
+  texture.Pixels = std::make_unique<uint8_t[]>(pixels.size());
+  std::memcpy(texture.Pixels.get(), pixels.data(), pixels.size());
+}
+
+}  // namespace
+
+// One particle at the origin seen from (20, 0, 0) with +Z up: in Camera mode
+// its corners are (0, -1, -1), (0, 1, -1), (0, 1, 1), (0, -1, 1) times its
+// size. At 200 x 200 pixels and a 45 degree field of view one scene unit at
+// distance 20 is 100 / (20 tan 22.5) = 12.07 pixels.
+class ParticleTest : public OffscreenTest {
+ protected:
+  void SetUp() override {
+    OffscreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    System.SetTextureBackend(&Backend);
+    System.SetSize(Vec3(100, 100, 100));
+    System.NumParticles = System.NumInitialParticles = 1;
+    System.Restart();
+    Particle& p = System.ParticleAt(0);
+    p.Position = Vec3(0, 0, 0);
+    p.Direction = Vec3(0, 0, 1);
+    Camera.Eye = Vec3(20, 0, 0);
+    Camera.Up = Vec3(0, 0, 1);
+    ApplyCamera();
+    RefreshOrientation(Camera, System);
+  }
+
+  void TearDown() override { System.ResetToDefaults(); }
+
+  void SetTexture(int width, int height, int bytesPerPixel, const std::vector<uint8_t>& pixels) {
+    FillTexture(System.Texture, width, height, bytesPerPixel, pixels);
+    Backend.ReplaceTexture(System.TextureName, System.Texture);
+  }
+
+  std::vector<Rgb> DrawFrame() {
+    ClearFrame();
+    Render(System);
+    return AllPixels();
+  }
+
+  GLTextureBackend Backend;
+  ParticleSystem System;
+};
+
+TEST_F(ParticleTest, ParticleAtTheOriginCoversItsCornerSquare) {
+  const PixelBounds b = BoundsOfChange(DrawFrame(), kSize, kBackground);
+  // Edges at 100 -/+ 12.07: pixel centres 88.5 .. 111.5 lie inside.
+  EXPECT_EQ(b.MinX, 88);
+  EXPECT_EQ(b.MaxX, 111);
+  EXPECT_EQ(b.MinY, 88);
+  EXPECT_EQ(b.MaxY, 111);
+  EXPECT_EQ(b.Count, 24 * 24);
+  // No texture: plain white added to the grey.
+  EXPECT_EQ(PixelAt(100, 100), (Rgb{255, 255, 255}));
+}
+
+TEST_F(ParticleTest, SizeFollowsAge) {
+  struct Case {
+    uint32_t maxAge, age;
+    double startSize, endSize;
+    int side;  // pixels
+  };
+  // Half sizes 1, 2 and 3 units: 12.07, 24.14 and 36.21 pixels.
+  const Case cases[] = {
+      {0, 500, 1, 3, 24},  {1000, 500, 1, 3, 48}, {1000, 1000, 1, 3, 72},
+      {1000, 1, 1, 3, 24}, {1000, 500, 3, 1, 48},
+  };
+  for (const Case& c : cases) {
+    System.MaxAge = c.maxAge;
+    System.ParticleStartSize = c.startSize;
+    System.ParticleEndSize = c.endSize;
+    System.ParticleAt(0).Age = c.age;
+    const PixelBounds b = BoundsOfChange(DrawFrame(), kSize, kBackground);
+    EXPECT_EQ(b.Width(), c.side) << "max age " << c.maxAge << " age " << c.age;
+    EXPECT_EQ(b.Height(), c.side) << "max age " << c.maxAge << " age " << c.age;
+  }
+}
+
+TEST_F(ParticleTest, BlendModesAgainstTheTexture) {
+  struct Case {
+    BlendMode blend;
+    std::array<uint8_t, 4> texel;  // RGBA
+    int expected;                  // every channel of the covered pixels
+  };
+  const Case cases[] = {
+      {BlendMode::Additive, {255, 255, 255, 0}, 192},     // invisible
+      {BlendMode::Transparent, {255, 255, 255, 0}, 192},  // invisible
+      {BlendMode::Additive, {255, 255, 255, 255}, 255},   // saturates
+      {BlendMode::Transparent, {255, 255, 255, 255}, 255},
+      {BlendMode::Additive, {40, 40, 40, 255}, 232},  // 192 + 40
+      {BlendMode::Transparent, {40, 40, 40, 255}, 40},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 4 * 4; ++i) pixels.insert(pixels.end(), c.texel.begin(), c.texel.end());
+    SetTexture(4, 4, 4, pixels);
+    System.SetBlend(c.blend);
+    DrawFrame();
+    // The inner part of the square: at its rim GL_CLAMP filters in the
+    // texture's border colour.
+    for (int y = 95; y <= 105; y += 5) {
+      for (int x = 95; x <= 105; x += 5) {
+        const Rgb p = PixelAt(x, y);
+        for (int channel : p) {
+          ASSERT_NEAR(channel, c.expected, 1)
+              << "blend " << static_cast<int>(c.blend) << " texel " << int(c.texel[0]) << "/"
+              << int(c.texel[3]) << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ParticleTest, TextureCornersLandOnTheSquaresCorners) {
+  // 2 x 2 RGB image, bottom row first: red, green / blue, white.
+  SetTexture(2, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+  System.SetBlend(BlendMode::Transparent);
+  struct Case {
+    OrientationType orientation;
+    Vec3 direction;  // the particle's line of motion (Local only)
+    // Where the texture's bottom-left, bottom-right, top-left, top-right
+    // quarters appear, as the pixel at the middle of a quarter of the square.
+    std::array<std::array<int, 2>, 4> quarters;
+  };
+  const int lo = 94, hi = 105;  // middles of the quarters of 88..111
+  const Case cases[] = {
+      // Screen-aligned: the image upright.
+      {OrientationType::Camera, {0, 0, 1}, {{{lo, lo}, {hi, lo}, {lo, hi}, {hi, hi}}}},
+      // Up edge along +Y (screen right): the image turned a quarter clockwise.
+      {OrientationType::Local, {0, 1, 0}, {{{lo, hi}, {lo, lo}, {hi, hi}, {hi, lo}}}},
+  };
+  const Rgb expected[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  for (const Case& c : cases) {
+    System.OrientationType = c.orientation;
+    System.ParticleAt(0).Direction = c.direction;
+    RefreshOrientation(Camera, System);
+    DrawFrame();
+    for (int q = 0; q < 4; ++q) {
+      const Rgb p = PixelAt(c.quarters[q][0], c.quarters[q][1]);
+      for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(p[channel], expected[q][channel], 40)
+            << "orientation " << static_cast<int>(c.orientation) << " quarter " << q;
+      }
+    }
+  }
+}
+
+TEST_F(ParticleTest, DeadParticlesAndAShortPoolDrawNothingExtra) {
+  System.ParticleAt(0).Age = 0;
+  EXPECT_EQ(BoundsOfChange(DrawFrame(), kSize, kBackground).Count, 0);
+
+  // NumParticles raised without a Restart: only the one slot exists.
+  System.ParticleAt(0).Age = 1;
+  System.NumParticles = 1000;
+  EXPECT_EQ(BoundsOfChange(DrawFrame(), kSize, kBackground).Count, 24 * 24);
+
+  System.FreeParticles();
+  EXPECT_EQ(BoundsOfChange(DrawFrame(), kSize, kBackground).Count, 0);
+}
+
+TEST_F(ParticleTest, StateLeftBehind) {
+  SetTexture(1, 1, 3, {10, 20, 30});
+  const uint32_t name = System.TextureName;
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glColor3ub(1, 2, 3);
+  System.SetBlend(BlendMode::Transparent);
+  DrawFrame();
+
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  GLint value = 0;
+  glGetIntegerv(GL_BLEND_SRC, &value);
+  EXPECT_EQ(value, GL_SRC_ALPHA);
+  glGetIntegerv(GL_BLEND_DST, &value);
+  EXPECT_EQ(value, GL_ONE_MINUS_SRC_ALPHA);
+  GLfloat colour[4] = {};
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_EQ(colour[0], 1.0f);
+  EXPECT_EQ(colour[1], 1.0f);
+  EXPECT_EQ(colour[2], 1.0f);
+  // Restored: texturing off, the previous binding, depth writes on.
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+  EXPECT_EQ(value, 0);
+  GLboolean depthMask = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  EXPECT_EQ(depthMask, GL_TRUE);
+  EXPECT_NE(name, 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ParticleTest, TextureObjectIsMadeAndDeleted) {
+  SetTexture(3, 2, 4, std::vector<uint8_t>(3 * 2 * 4, 200));
+  const GLuint first = System.TextureName;
+  ASSERT_NE(first, 0u);
+  EXPECT_TRUE(glIsTexture(first));
+  GLint value = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+  EXPECT_EQ(static_cast<GLuint>(value), first);  // left bound
+  const std::pair<GLenum, GLint> parameters[] = {
+      {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+      {GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR},
+      {GL_TEXTURE_WRAP_S, GL_CLAMP},
+      {GL_TEXTURE_WRAP_T, GL_CLAMP},
+  };
+  for (const auto& [name, expected] : parameters) {
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    EXPECT_EQ(value, expected) << "parameter 0x" << std::hex << name;
+  }
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
+  EXPECT_EQ(value, GL_MODULATE);
+  // Non-power-of-two sides are scaled by GLU to a mipmapped RGBA texture.
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &value);
+  EXPECT_TRUE(value == 4 || value == GL_RGBA || value == GL_RGBA8) << value;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &value);
+  EXPECT_GE(value, 1);
+
+  // Replacing deletes the old object; ResetToDefaults deletes the new one.
+  SetTexture(1, 1, 3, {1, 2, 3});
+  const GLuint second = System.TextureName;
+  EXPECT_FALSE(glIsTexture(first) && first != second);
+  System.ResetToDefaults();
+  EXPECT_EQ(System.TextureName, 0u);
+  EXPECT_FALSE(glIsTexture(second));
+}
