@@ -1,8 +1,13 @@
 #include "sim/ParticleSystem.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <new>
 
+#include "sim/DepthOrder.h"
+#include "sim/FastForceSampler.h"
+#include "sim/ParticleStep.h"
 #include "sim/Random.h"
 
 ParticleSystem::ParticleSystem() { ResetToDefaults(); }
@@ -52,6 +57,31 @@ bool ParticleSystem::Restart() {
   FreeParticles();
   PendingMilliseconds_ = 0;
   const size_t count = NumParticles;
+  if (!AllocatePool(count)) return false;
+  for (size_t i = 0; i < count; ++i) {
+    Pool[i] = &Records[i];
+    if (i < NumInitialParticles) EmitParticle(static_cast<uint32_t>(i));
+  }
+  return true;
+}
+
+namespace {
+// The machine's physical memory in bytes; 0 when unknown.
+uint64_t PhysicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+}  // namespace
+
+bool ParticleSystem::AllocatePool(size_t count) {
+  // A count from a file can ask for far more than the machine has: refuse it
+  // before touching memory, instead of waiting for the allocator or the
+  // out-of-memory killer.
+  const uint64_t bytes = static_cast<uint64_t>(count) * (sizeof(Particle) + sizeof(Particle*));
+  const uint64_t physical = PhysicalMemoryBytes();
+  if (physical != 0 && bytes > physical) return false;
   try {
     Records.reset(new Particle[count]);
     Pool.resize(count);
@@ -59,9 +89,12 @@ bool ParticleSystem::Restart() {
     FreeParticles();
     return false;
   }
-  for (size_t i = 0; i < count; ++i) {
-    Pool[i] = &Records[i];
-    if (i < NumInitialParticles) EmitParticle(static_cast<uint32_t>(i));
+  PoolInRecordOrder_ = true;
+  if (count >= kFastPathMinSlots) {
+    // Optional: without it the plain paths run.
+    StepSeeds_.reset(new (std::nothrow) uint32_t[count]);
+    SortKeys_.reset(new (std::nothrow) KeyedRecord[2 * count]);
+    if (!Sampler_) Sampler_.reset(new (std::nothrow) FastForceSampler);
   }
   return true;
 }
@@ -70,6 +103,9 @@ void ParticleSystem::FreeParticles() {
   Pool.clear();
   Pool.shrink_to_fit();
   Records.reset();
+  StepSeeds_.reset();
+  SortKeys_.reset();
+  PoolInRecordOrder_ = true;
 }
 
 uint32_t ParticleSystem::CountLivingParticles() const {
@@ -174,14 +210,9 @@ int32_t ParticleSystem::Update(uint32_t elapsed) {
   int32_t steps = 0;
   uint32_t living = 0;
   bool allAlive = true;
-  const uint32_t slots = static_cast<uint32_t>(std::min<size_t>(NumParticles, Pool.size()));
   while (PendingMilliseconds_ > UpdateStep_) {
     if (steps >= MaxStepsPerUpdate) break;
-    living = 0;
-    for (uint32_t i = 0; i < slots; ++i) {
-      if (UpdateParticle(i)) ++living;
-      else allAlive = false;
-    }
+    living = StepPool(allAlive);
     PendingMilliseconds_ -= UpdateStep_;
     ++steps;
   }
@@ -197,42 +228,80 @@ int32_t ParticleSystem::Update(uint32_t elapsed) {
   return steps;
 }
 
-bool ParticleSystem::UpdateParticle(uint32_t slot) {
-  Particle& p = *Pool[slot];
-  if (p.Age == 0) return false;
-  p.Age += UpdateStep_;
-  if (MaxAge != 0 && p.Age > MaxAge) {
-    p.Age = 0;
-    return false;
+StepContext ParticleSystem::MakeStepContext() const {
+  StepContext c;
+  c.UpdateStep = UpdateStep_;
+  c.MaxAge = MaxAge;
+  c.HalfSize = HalfSize_;
+  c.UseAttractor = UseAttractor;
+  c.Attractor = Attractor;
+  c.AttractorStepStrength = AttractorStepStrength_;
+  c.UseLineAttractor = UseLineAttractor;
+  c.LineAttractorStart = LineAttractorStart;
+  c.LineAttractorDirection = LineAttractorDirection_;
+  c.LineAttractorStepStrength = LineAttractorStepStrength_;
+  c.LocalOrientation = OrientationType == ::OrientationType::Local;
+  c.OrientationManualDirection = OrientationManualDirection;
+  return c;
+}
+
+uint32_t ParticleSystem::StepPool(bool& allAlive) {
+  uint32_t living = 0;
+  if (StepPoolFast(living, allAlive)) return living;
+  const uint32_t slots = static_cast<uint32_t>(std::min<size_t>(NumParticles, Pool.size()));
+  for (uint32_t i = 0; i < slots; ++i) {
+    if (UpdateParticle(i)) ++living;
+    else allAlive = false;
   }
-  Vec3 f = UpdateForce.SampleStep(UpdateVariation);
-  const Vec3 x = p.Position;
-  if (UseAttractor) {
-    Vec3 d = Attractor - x;
-    d.Normalize();
-    f = f + d * AttractorStepStrength_;
+  return living;
+}
+
+bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
+  const size_t count = Pool.size();
+  if (count < kFastPathMinSlots || count != NumParticles || !StepSeeds_ || !Sampler_) return false;
+  if (!Sampler_->Prepare(UpdateForce, UpdateVariation)) return false;
+  const StepContext c = MakeStepContext();
+  const FastForceSampler& sampler = *Sampler_;
+  Particle* const records = Records.get();
+  uint32_t alive = 0;
+
+  if (PoolInRecordOrder_ || !sampler.Draws()) {
+    // Stepping in record order draws in pool order (or draws nothing).
+    uint32_t& state = vornidax_random::g_state;
+    auto sample = [&sampler, &state] { return sampler.Sample(state); };
+    for (size_t m = 0; m < count; ++m) alive += StepParticle(records[m], c, sample);
+  } else {
+    // The pool order decides which numbers each particle draws: walk it once
+    // to give every particle that will sample the force the state its two
+    // draws start from, then step the records in memory order.
+    uint32_t state = vornidax_random::g_state;
+    uint32_t* const seeds = StepSeeds_.get();
+    constexpr uint32_t a = vornidax_random::kMultiplier, b = vornidax_random::kIncrement;
+    constexpr uint32_t twoDrawsMul = a * a, twoDrawsAdd = b * a + b;
+    constexpr size_t kAhead = 16;
+    Particle* const* const pool = Pool.data();
+    for (size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) __builtin_prefetch(&pool[i + kAhead]->Age);
+      const Particle* p = pool[i];
+      if (c.SurvivesAgeing(p->Age)) {
+        seeds[p - records] = state;
+        state = state * twoDrawsMul + twoDrawsAdd;
+      }
+    }
+    vornidax_random::g_state = state;
+    for (size_t m = 0; m < count; ++m) {
+      uint32_t seed = seeds[m];
+      alive += StepParticle(records[m], c, [&sampler, &seed] { return sampler.Sample(seed); });
+    }
   }
-  if (UseLineAttractor) {
-    const double t = Dot(x - LineAttractorStart, LineAttractorDirection_);
-    const Vec3 c = LineAttractorStart + LineAttractorDirection_ * t;
-    Vec3 d = c - x;
-    d.Normalize();
-    f = f + d * LineAttractorStepStrength_;
-  }
-  const Vec3 q = p.Previous;
-  p.Previous = x;
-  p.Position = (x * 2.0 - q) + f;
-  const Vec3& pos = p.Position;
-  if (pos.x > HalfSize_.x || pos.x < -HalfSize_.x || pos.y > HalfSize_.y || pos.y < -HalfSize_.y ||
-      pos.z > HalfSize_.z || pos.z < -HalfSize_.z) {
-    p.Age = 0;
-    return false;
-  }
-  if (OrientationType == ::OrientationType::Local) {
-    p.Direction = p.Previous - p.Position;
-    if (p.Direction.Normalize() <= 0.0001) p.Direction = OrientationManualDirection;
-  }
+  living = alive;
+  if (alive != count) allAlive = false;
   return true;
+}
+
+bool ParticleSystem::UpdateParticle(uint32_t slot) {
+  return StepParticle(*Pool[slot], MakeStepContext(),
+                      [this] { return UpdateForce.SampleStep(UpdateVariation); });
 }
 
 void ParticleSystem::EmitParticle(uint32_t slot) {
@@ -268,14 +337,32 @@ void ParticleSystem::RespawnParticles(uint32_t living) {
 
 void ParticleSystem::SortByDepth() {
   const Vec3 axis = BillboardNormal;
-  std::sort(Pool.begin(), Pool.end(), [&axis](const Particle* a, const Particle* b) {
-    const bool aliveA = a->Age != 0, aliveB = b->Age != 0;
-    if (aliveA != aliveB) return aliveA;
-    if (!aliveA) return a < b;
-    const double ka = Dot(a->Position, axis), kb = Dot(b->Position, axis);
-    if (ka != kb) return ka < kb;
-    return a < b;
+  const size_t count = Pool.size();
+  Particle* const records = Records.get();
+  if (SortKeys_ && count >= kFastPathMinSlots) {
+    KeyedRecord* const keys = SortKeys_.get();
+    // Keys in record order, so the stable sort breaks ties by address.
+    for (size_t m = 0; m < count; ++m) {
+      const Particle& p = records[m];
+      keys[m] = {p.Age != 0 ? DepthSortKey(Dot(p.Position, axis)) : kDeadSortKey, static_cast<uint32_t>(m)};
+    }
+    RadixSortByKey(keys, keys + count, count);
+    bool inRecordOrder = true;
+    for (size_t i = 0; i < count; ++i) {
+      Pool[i] = records + keys[i].Record;
+      inRecordOrder &= keys[i].Record == i;
+    }
+    PoolInRecordOrder_ = inRecordOrder;
+    return;
+  }
+  auto key = [&axis](const Particle* p) {
+    return p->Age != 0 ? DepthSortKey(Dot(p->Position, axis)) : kDeadSortKey;
+  };
+  std::sort(Pool.begin(), Pool.end(), [&key](const Particle* a, const Particle* b) {
+    const uint64_t ka = key(a), kb = key(b);
+    return ka != kb ? ka < kb : a < b;
   });
+  PoolInRecordOrder_ = std::is_sorted(Pool.begin(), Pool.end());
 }
 
 // ---- Billboard basis ----------------------------------------------------------

@@ -22,6 +22,10 @@
 enum class BlendMode : int32_t { Additive = 0, Transparent = 1 };
 enum class OrientationType : int32_t { Camera = 0, Manual = 1, Local = 2 };
 
+struct StepContext;
+struct KeyedRecord;
+class FastForceSampler;
+
 inline constexpr uint32_t kGlOne = 1;                 // GL_ONE
 inline constexpr uint32_t kGlOneMinusSrcAlpha = 771;  // GL_ONE_MINUS_SRC_ALPHA
 
@@ -121,6 +125,11 @@ class ParticleSystem {
   void RespawnParticles(uint32_t living);
   void SortByDepth();
 
+  // Pools of at least this many slots step in record order with precomputed
+  // sampling tables and sort by precomputed keys; smaller ones take the plain
+  // paths. Both give the same results bit for bit.
+  static constexpr size_t kFastPathMinSlots = 2048;
+
   // ---- Billboard basis ---------------------------------------------------------
   // `direction` is camera target minus eye (not normalised), `up` the camera's up.
   void SetViewOrientation(const Vec3& direction, const Vec3& up);
@@ -162,9 +171,24 @@ class ParticleSystem {
 
   void SetForce(VariedForce& group, const Vec3& force, double stepFactor);
 
-  // Records live in one block allocated by Restart; Pool holds the pool order.
+  // ---- Pool storage and stepping ----------------------------------------------
+  // Records live in one block allocated by Restart; Pool holds the pool order
+  // as pointers into it. Large pools also get the scratch that the fast step
+  // and the key sort use; without it they take the plain paths.
+  bool AllocatePool(size_t count);
+  StepContext MakeStepContext() const;
+  // One fixed step of every slot; returns the living, clears allAlive on a death.
+  uint32_t StepPool(bool& allAlive);
+  bool StepPoolFast(uint32_t& living, bool& allAlive);
+
   std::unique_ptr<Particle[]> Records;
   std::vector<Particle*> Pool;
+  // Pool order is the records' memory order (true from Restart until a sort
+  // changes it).
+  bool PoolInRecordOrder_ = true;
+  std::unique_ptr<uint32_t[]> StepSeeds_;         // per record: state its draws start from
+  std::unique_ptr<KeyedRecord[]> SortKeys_;  // two halves: keys, scratch
+  std::unique_ptr<FastForceSampler> Sampler_;
 
   TextureBackend* Backend = nullptr;
 };

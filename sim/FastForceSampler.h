@@ -1,0 +1,55 @@
+#pragma once
+// The update force's SampleStep without trigonometry in the step. A draw is
+// one of 32768 integers, so the azimuth and the tilt take only 32768 values
+// each: their cosines and sines come from tables built with the very
+// expressions SampleStep evaluates, and the parts of the first rotation that
+// do not depend on the angle are computed once. Results equal
+// VariedForce::SampleStep bit for bit; the draws come from an explicit state.
+
+#include <cstdint>
+#include <memory>
+
+#include "sim/Random.h"
+#include "sim/VariedForce.h"
+#include "sim/Vector3D.h"
+
+inline constexpr int kRandomValues = 32768;
+
+struct AngleTable {
+  double Cos[kRandomValues];
+  double Sin[kRandomValues];
+};
+
+class FastForceSampler {
+ public:
+  // Brings the sampler up to date with `force` and `variation`. False when a
+  // table cannot be allocated; Sample must not be used then.
+  bool Prepare(const VariedForce& force, double variation);
+  // Sample draws two numbers (otherwise none).
+  bool Draws() const { return Draws_; }
+
+  Vec3 Sample(uint32_t& state) const {
+    if (!Active) return Vec3();
+    if (!Draws_) return PerStep;
+    const int azimuthDraw = RandomIntegerFrom(state);
+    const int tiltDraw = RandomIntegerFrom(state);
+    const double ca = Azimuth->Cos[azimuthDraw], sa = Azimuth->Sin[azimuthDraw];
+    const Vec3 axis = (AxisAlong + AxisAcross * ca) + AxisTurn * sa;
+    const double ct = Tilt->Cos[tiltDraw], st = Tilt->Sin[tiltDraw];
+    const double d = axis.Dot(PerStep);
+    const Vec3 kd = axis * d;
+    return (kd + (PerStep - kd) * ct) + axis.Cross(PerStep) * st;
+  }
+
+ private:
+  bool Active = false;
+  bool Draws_ = false;
+  Vec3 PerStep;
+  // Perpendicular turned about Direction by a is
+  // (AxisAlong + AxisAcross * cos a) + AxisTurn * sin a.
+  Vec3 AxisAlong, AxisAcross, AxisTurn;
+  const AngleTable* Azimuth = nullptr;
+  std::unique_ptr<AngleTable> Tilt;
+  uint64_t TiltVariationBits = 0;
+  bool TiltValid = false;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// One fixed step of one particle, shared by every way the pool is stepped.
+// The force sampler is a parameter so that the step can draw from the
+// program-wide generator or from a known place of its sequence.
+
+#include <cstdint>
+
+#include "sim/Particle.h"
+#include "sim/Vector3D.h"
+
+// The parameters one step reads, copied once per step of the pool.
+struct StepContext {
+  uint32_t UpdateStep = 0;
+  uint32_t MaxAge = 0;
+  Vec3 HalfSize;
+  bool UseAttractor = false;
+  Vec3 Attractor;
+  double AttractorStepStrength = 0;
+  bool UseLineAttractor = false;
+  Vec3 LineAttractorStart;
+  Vec3 LineAttractorDirection;
+  double LineAttractorStepStrength = 0;
+  bool LocalOrientation = false;
+  Vec3 OrientationManualDirection;
+
+  // True when the step keeps the particle past its ageing check, which is
+  // exactly when it samples the update force.
+  bool SurvivesAgeing(uint32_t age) const {
+    if (age == 0) return false;
+    const uint32_t aged = age + UpdateStep;
+    return MaxAge == 0 || aged <= MaxAge;
+  }
+};
+
+// Ages, moves and possibly kills `p`; true when it held a particle that is
+// still alive. `sampleUpdateForce` gives the step's update-force displacement.
+template <typename Sampler>
+inline bool StepParticle(Particle& p, const StepContext& c, Sampler&& sampleUpdateForce) {
+  if (p.Age == 0) return false;
+  p.Age += c.UpdateStep;
+  if (c.MaxAge != 0 && p.Age > c.MaxAge) {
+    p.Age = 0;
+    return false;
+  }
+  Vec3 f = sampleUpdateForce();
+  const Vec3 x = p.Position;
+  if (c.UseAttractor) {
+    Vec3 d = c.Attractor - x;
+    d.Normalize();
+    f = f + d * c.AttractorStepStrength;
+  }
+  if (c.UseLineAttractor) {
+    const double t = Dot(x - c.LineAttractorStart, c.LineAttractorDirection);
+    const Vec3 nearest = c.LineAttractorStart + c.LineAttractorDirection * t;
+    Vec3 d = nearest - x;
+    d.Normalize();
+    f = f + d * c.LineAttractorStepStrength;
+  }
+  const Vec3 q = p.Previous;
+  p.Previous = x;
+  p.Position = (x * 2.0 - q) + f;
+  const Vec3& pos = p.Position;
+  const Vec3& h = c.HalfSize;
+  if (pos.x > h.x || pos.x < -h.x || pos.y > h.y || pos.y < -h.y || pos.z > h.z || pos.z < -h.z) {
+    p.Age = 0;
+    return false;
+  }
+  if (c.LocalOrientation) {
+    p.Direction = p.Previous - p.Position;
+    if (p.Direction.Normalize() <= 0.0001) p.Direction = c.OrientationManualDirection;
+  }
+  return true;
+}

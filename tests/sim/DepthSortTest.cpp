@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "sim/ParticleSystem.h"
+#include "tests/sim/SimTestHelpers.h"
+
+namespace {
+
+// Positions of the pool in pool order, for the first `n` slots.
+std::vector<Vec3> PoolPositions(const ParticleSystem& s, size_t n) {
+  std::vector<Vec3> out;
+  for (size_t i = 0; i < n; ++i) out.push_back(s.ParticleAt(i).Position);
+  return out;
+}
+
+}  // namespace
+
+class DepthSort : public testing::TestWithParam<size_t> {
+ protected:
+  ParticleSystem s;
+  void SetUp() override {
+    s.SetViewOrientation(Vec3(0, 0, -1), Vec3(0, 1, 0));  // normal (0, 0, 1)
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(PoolSizes, DepthSort, testing::ValuesIn(kPoolSizes));
+
+TEST_P(DepthSort, LivingBackToFrontThenDead) {
+  ASSERT_EQ(s.BillboardNormal, Vec3(0, 0, 1));
+  PlaceAtRest(s, {{0, 0, 5}, {0, 0, 0}, {0, 0, -3}}, GetParam());
+  s.ParticleAt(GetParam() - 1).Age = 1;  // the last slot lives too
+  s.ParticleAt(GetParam() - 1).Position = Vec3(1, 0, 0.5);
+  s.ParticleAt(1).Age = 0;
+  s.SortByDepth();
+  const std::vector<Vec3> expected = {{0, 0, -3}, {1, 0, 0.5}, {0, 0, 5}};
+  EXPECT_EQ(PoolPositions(s, 3), expected);
+  for (size_t i = 3; i < s.PoolSize(); ++i) EXPECT_EQ(s.ParticleAt(i).Age, 0u) << i;
+}
+
+TEST_P(DepthSort, TiesAndDeadSlotsGoByAddress) {
+  PlaceAtRest(s, {}, GetParam());
+  std::vector<const Particle*> addresses;
+  for (size_t i = 0; i < s.PoolSize(); ++i) addresses.push_back(&s.ParticleAt(i));
+  // Shuffle the pool with a different axis, then kill all and sort again.
+  for (size_t i = 0; i < s.PoolSize(); ++i) {
+    s.ParticleAt(i).Age = 1;
+    s.ParticleAt(i).Position = Vec3(0, 0, std::fmod(i * 7.0, 5.0));
+  }
+  s.SortByDepth();
+  for (size_t i = 0; i < s.PoolSize(); ++i) s.ParticleAt(i).Age = 0;
+  s.SortByDepth();
+  for (size_t i = 0; i < s.PoolSize(); ++i) ASSERT_EQ(&s.ParticleAt(i), addresses[i]) << i;
+
+  // Equal keys, -0 and +0 included, go by address as well.
+  for (size_t i = 0; i < s.PoolSize(); ++i) {
+    s.ParticleAt(i).Age = 1;
+    s.ParticleAt(i).Position = Vec3(i % 3, 0, (i % 2) ? -0.0 : 0.0);
+  }
+  s.SortByDepth();
+  for (size_t i = 0; i < s.PoolSize(); ++i) ASSERT_EQ(&s.ParticleAt(i), addresses[i]) << i;
+}
+
+// A not-a-number depth (positions from absurd file values) must not break the
+// sort: such particles go after every numeric depth, still before the dead.
+TEST_P(DepthSort, NotANumberDepthsAfterNumbers) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const size_t n = GetParam();
+  PlaceAtRest(s, {}, n);
+  std::vector<const Particle*> addresses;
+  for (size_t i = 0; i < n; ++i) addresses.push_back(&s.ParticleAt(i));
+  for (size_t i = 0; i < n; ++i) {
+    Particle& p = s.ParticleAt(i);
+    p.Age = i % 5 == 4 ? 0 : 1;
+    const double values[] = {nan, 2.0 - i * 0.001, -inf, -nan, inf};
+    p.Position = Vec3(0, 0, values[i % 5]);
+  }
+  // Expected: numeric depths ascending (ties by address), then the
+  // not-a-number ones, then the dead, each group in address order.
+  std::vector<const Particle*> numeric, notANumber, dead;
+  for (const Particle* p : addresses) {
+    (p->Age == 0 ? dead : std::isnan(p->Position.z) ? notANumber : numeric).push_back(p);
+  }
+  std::stable_sort(numeric.begin(), numeric.end(),
+                   [](const Particle* a, const Particle* b) { return a->Position.z < b->Position.z; });
+  std::vector<const Particle*> expected = numeric;
+  expected.insert(expected.end(), notANumber.begin(), notANumber.end());
+  expected.insert(expected.end(), dead.begin(), dead.end());
+  s.SortByDepth();
+  for (size_t i = 0; i < n; ++i) ASSERT_EQ(&s.ParticleAt(i), expected[i]) << i;
+}
+
+TEST_P(DepthSort, UpdateSortsEvenWithoutAStepButNotOnZero) {
+  s.SetUpdateForce(Vec3());
+  PlaceAtRest(s, {{0, 0, 0.4}, {0, 0, -0.4}}, GetParam());
+  s.DepthSorted = true;
+  s.Update(0);
+  EXPECT_EQ(s.ParticleAt(0).Position.z, 0.4);
+  EXPECT_EQ(s.Update(1), 0);
+  EXPECT_EQ(s.ParticleAt(0).Position.z, -0.4);
+}
+
+TEST_P(DepthSort, UnsortedUpdatesKeepTheOrder) {
+  PlaceAtRest(s, {{0, 0, 0.4}, {0, 0, -0.4}}, GetParam());
+  std::vector<const Particle*> addresses;
+  for (size_t i = 0; i < s.PoolSize(); ++i) addresses.push_back(&s.ParticleAt(i));
+  s.Update(50);
+  s.Update(50);
+  for (size_t i = 0; i < s.PoolSize(); ++i) ASSERT_EQ(&s.ParticleAt(i), addresses[i]);
+}
