@@ -1,11 +1,51 @@
 #pragma once
+// Effect files (.vpe): the magic line "PFXA" and 27 lines of key and value.
+// The reader is lenient and never validates values; the writer always writes
+// the same 28 lines with CR LF endings.
+
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/Vector3D.h"
 
 class ParticleSystem;
 
-// Resets `system` and fills it from the effect file at `path`. True when the
-// file was opened and began with "PFXA"; the pool is empty on return.
-bool LoadEffectFile(ParticleSystem& system, const std::string& path);
+// What the reader passed over, for tools that explain a file to its author.
+struct EffectFileDiagnostics {
+  struct Warning {
+    int Line;  // 1-based line number in the file
+    std::string Text;
+  };
+  // Unknown keys, values that did not parse, words the reader does not know,
+  // textures that did not load; in file order.
+  std::vector<Warning> Warnings;
+  // Each key (with its colon) that the file held, with the last line holding it.
+  std::map<std::string, int> KeyLines;
+  // The last "GenerationOrigin:" value before the effect box clamped it.
+  std::optional<Vec3> GenerationOriginAsRead;
+};
 
-// Writes the 28 lines of `system` to `path`. True when the file was written.
+// Resets `system`, then fills it from the effect file at `path`. True when the
+// file was opened and began with "PFXA", whatever its lines held; false (with
+// the system reset) otherwise. The particle pool is empty on return. A texture
+// named by the file is loaded from below the file's directory.
+bool LoadEffectFile(ParticleSystem& system, const std::string& path);
+bool LoadEffectFile(ParticleSystem& system, const std::string& path, EffectFileDiagnostics* diagnostics);
+
+// The same reader over bytes in memory; texture names are looked up below
+// `directory`, which ends with '/'.
+bool LoadEffectText(ParticleSystem& system, std::string_view bytes, const std::string& directory,
+                    EffectFileDiagnostics* diagnostics = nullptr);
+
+// The 28 lines that SaveEffectFile writes for `system`, each ending in CR LF.
+std::string FormatEffectText(const ParticleSystem& system);
+
+// Writes `system` to `path` without ever leaving a truncated or missing file:
+// the text goes to a temporary file in the same folder, is flushed to disk and
+// renamed over `path`; the file keeps the previous file's permission bits.
+// False (and the previous file untouched, errno telling why) on any error, or
+// when the texture name holds a line break, which the format cannot carry.
 bool SaveEffectFile(const ParticleSystem& system, const std::string& path);

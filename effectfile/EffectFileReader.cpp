@@ -1,0 +1,281 @@
+// LoadEffectFile: resets the system, checks the magic and applies each line
+// through the system's fields and setters as soon as it is read.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "effectfile/EffectFile.h"
+#include "effectfile/EffectPaths.h"
+#include "effectfile/LineReader.h"
+#include "effectfile/NumberText.h"
+#include "sim/ParticleSystem.h"
+
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads the words and numbers of one line from left to right.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view line) : Line(line) {}
+
+  std::string_view Word() {
+    SkipSpace();
+    const size_t start = Position;
+    while (Position < Line.size() && !IsSpace(Line[Position])) ++Position;
+    return Line.substr(start, Position - start);
+  }
+  std::optional<double> Real() {
+    SkipSpace();
+    size_t used = 0;
+    const auto value = ParseReal(Line.substr(Position), &used);
+    if (value) Position += used;
+    return value;
+  }
+  std::optional<uint32_t> Unsigned() {
+    SkipSpace();
+    size_t used = 0;
+    const auto value = ParseUnsigned(Line.substr(Position), &used);
+    if (value) Position += used;
+    return value;
+  }
+  std::string_view Trimmed() {
+    std::string_view rest = Line.substr(Position);
+    while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
+    while (!rest.empty() && IsSpace(rest.back())) rest.remove_suffix(1);
+    return rest;
+  }
+
+ private:
+  void SkipSpace() {
+    while (Position < Line.size() && IsSpace(Line[Position])) ++Position;
+  }
+  std::string_view Line;
+  size_t Position = 0;
+};
+
+std::string Quoted(std::string_view text) {
+  constexpr size_t kShown = 40;
+  std::string quoted = "\"";
+  quoted.append(text.substr(0, kShown));
+  if (text.size() > kShown) quoted += "...";
+  return quoted + "\"";
+}
+
+// One reading of one file: the system, where textures live, and the vector
+// that a vector line falls back on for components that do not parse.
+struct Reading {
+  ParticleSystem& System;
+  const std::string& Directory;
+  EffectFileDiagnostics* Diagnostics;
+  Vec3 LastVector;
+  int Line = 0;
+  std::string_view Key;
+
+  void Warn(const std::string& text) const {
+    if (Diagnostics) Diagnostics->Warnings.push_back({Line, std::string(Key) + " " + text});
+  }
+
+  template <typename Apply>
+  void ReadUnsigned(LineCursor& cursor, Apply apply) const {
+    if (const auto value = cursor.Unsigned())
+      apply(*value);
+    else
+      Warn("value " + Quoted(cursor.Word()) + " is not an unsigned 32-bit number; left unchanged");
+  }
+  template <typename Apply>
+  void ReadReal(LineCursor& cursor, Apply apply) const {
+    if (const auto value = cursor.Real())
+      apply(*value);
+    else
+      Warn("value " + Quoted(cursor.Word()) + " is not a number; left unchanged");
+  }
+  bool ReadBool(LineCursor& cursor) const {
+    const std::string_view word = cursor.Word();
+    if (word != "true" && word != "false") Warn("value " + Quoted(word) + " is not true or false; taken as false");
+    return word == "true";
+  }
+  // Components that do not parse come from `fallback`; `read` tells how many did.
+  static Vec3 ReadComponents(LineCursor& cursor, const Vec3& fallback, int& read) {
+    Vec3 v = fallback;
+    double* components[3] = {&v.x, &v.y, &v.z};
+    read = 0;
+    for (double* component : components) {
+      const auto value = cursor.Real();
+      if (!value) break;
+      *component = *value;
+      ++read;
+    }
+    return v;
+  }
+  Vec3 ReadVector(LineCursor& cursor) {
+    int read = 0;
+    LastVector = ReadComponents(cursor, LastVector, read);
+    if (read < 3)
+      Warn("only " + std::to_string(read) + " of 3 numbers read; the rest taken from the vector read before");
+    return LastVector;
+  }
+};
+
+using Handler = void (*)(Reading&, LineCursor&);
+
+struct KeyHandler {
+  std::string_view Key;
+  Handler Apply;
+};
+
+const KeyHandler kHandlers[] = {
+    {"NumParticles:", [](Reading& r, LineCursor& c) { r.ReadUnsigned(c, [&](uint32_t v) { r.System.NumParticles = v; }); }},
+    {"NumInitialParticles:",
+     [](Reading& r, LineCursor& c) { r.ReadUnsigned(c, [&](uint32_t v) { r.System.NumInitialParticles = v; }); }},
+    {"MinNewParticles:",
+     [](Reading& r, LineCursor& c) { r.ReadUnsigned(c, [&](uint32_t v) { r.System.MinNewParticles = v; }); }},
+    {"MaxNewParticles:",
+     [](Reading& r, LineCursor& c) { r.ReadUnsigned(c, [&](uint32_t v) { r.System.MaxNewParticles = v; }); }},
+    {"DepthSorted:", [](Reading& r, LineCursor& c) { r.System.DepthSorted = r.ReadBool(c); }},
+    {"UpdateStep:", [](Reading& r, LineCursor& c) { r.ReadUnsigned(c, [&](uint32_t v) { r.System.SetUpdateStep(v); }); }},
+    {"ParticleStartSize:",
+     [](Reading& r, LineCursor& c) { r.ReadReal(c, [&](double v) { r.System.ParticleStartSize = v; }); }},
+    {"ParticleEndSize:", [](Reading& r, LineCursor& c) { r.ReadReal(c, [&](double v) { r.System.ParticleEndSize = v; }); }},
+    {"MaxAge:", [](Reading& r, LineCursor& c) { r.ReadUnsigned(c, [&](uint32_t v) { r.System.MaxAge = v; }); }},
+    {"Size:", [](Reading& r, LineCursor& c) { r.System.SetSize(r.ReadVector(c)); }},
+    {"GenerationOrigin:",
+     [](Reading& r, LineCursor& c) {
+       const Vec3 origin = r.ReadVector(c);
+       if (r.Diagnostics) r.Diagnostics->GenerationOriginAsRead = origin;
+       r.System.SetGenerationOrigin(origin);
+     }},
+    {"Blend:",
+     [](Reading& r, LineCursor& c) {
+       const std::string_view word = c.Word();
+       if (word != "Additive" && word != "Transparent")
+         r.Warn("value " + Quoted(word) + " is not Additive or Transparent; taken as Transparent");
+       r.System.SetBlend(word == "Additive" ? BlendMode::Additive : BlendMode::Transparent);
+     }},
+    {"OrientationType:",
+     [](Reading& r, LineCursor& c) {
+       const std::string_view word = c.Word();
+       if (word == "Camera")
+         r.System.OrientationType = OrientationType::Camera;
+       else if (word == "Manual")
+         r.System.OrientationType = OrientationType::Manual;
+       else if (word == "Local")
+         r.System.OrientationType = OrientationType::Local;
+       else
+         r.Warn("value " + Quoted(word) + " is not Camera, Manual or Local; left unchanged");
+     }},
+    {"OrientationManualDirection:",
+     [](Reading& r, LineCursor& c) { r.System.SetOrientationManualDirection(r.ReadVector(c)); }},
+    {"UseGenerationVariation:", [](Reading& r, LineCursor& c) { r.System.UseGenerationVariation = r.ReadBool(c); }},
+    {"GenerationVariation:", [](Reading& r, LineCursor& c) { r.System.SetGenerationVariation(r.ReadVector(c)); }},
+    {"InitialForce:", [](Reading& r, LineCursor& c) { r.System.SetInitialForce(r.ReadVector(c)); }},
+    {"InitialVariation:",
+     [](Reading& r, LineCursor& c) {
+       r.ReadReal(c, [&](double degrees) { r.System.InitialVariation = degrees * DegreesToRadians; });
+     }},
+    {"UpdateForce:", [](Reading& r, LineCursor& c) { r.System.SetUpdateForce(r.ReadVector(c)); }},
+    {"UpdateVariation:",
+     [](Reading& r, LineCursor& c) {
+       r.ReadReal(c, [&](double degrees) { r.System.UpdateVariation = degrees * DegreesToRadians; });
+     }},
+    {"UseAttractor:", [](Reading& r, LineCursor& c) { r.System.UseAttractor = r.ReadBool(c); }},
+    {"Attractor:", [](Reading& r, LineCursor& c) { r.System.Attractor = r.ReadVector(c); }},
+    {"AttractorStrength:",
+     [](Reading& r, LineCursor& c) { r.ReadReal(c, [&](double v) { r.System.SetAttractorStrength(v); }); }},
+    {"UseLineAttractor:", [](Reading& r, LineCursor& c) { r.System.UseLineAttractor = r.ReadBool(c); }},
+    {"LineAttractorLocation:",
+     [](Reading& r, LineCursor& c) {
+       // The start point falls back like any vector; the end point's
+       // components that do not parse are 0.
+       int startRead = 0, endRead = 0;
+       r.LastVector = Reading::ReadComponents(c, r.LastVector, startRead);
+       const Vec3 end = startRead == 3 ? Reading::ReadComponents(c, Vec3{}, endRead) : Vec3{};
+       if (startRead + endRead < 6)
+         r.Warn("only " + std::to_string(startRead + endRead) +
+                " of 6 numbers read; the start point's rest taken from the vector read before, the end point's as 0");
+       r.System.SetLineAttractor(r.LastVector, end);
+     }},
+    {"LineAttractorStrength:",
+     [](Reading& r, LineCursor& c) { r.ReadReal(c, [&](double v) { r.System.SetLineAttractorStrength(v); }); }},
+    {"TextureFile:",
+     [](Reading& r, LineCursor& c) {
+       const std::string_view name = c.Trimmed();
+       if (name.empty()) return;
+       if (!r.System.LoadTexture(TexturePath(r.Directory, name)))
+         r.Warn("texture " + Quoted(name) + " did not load: " + r.System.Texture.LastError);
+     }},
+};
+
+void ApplyLine(Reading& reading, std::string_view line) {
+  LineCursor cursor(line);
+  const std::string_view word = cursor.Word();
+  if (word.empty()) return;
+  for (const KeyHandler& handler : kHandlers) {
+    if (handler.Key != word) continue;
+    reading.Key = handler.Key;
+    if (reading.Diagnostics) reading.Diagnostics->KeyLines[std::string(handler.Key)] = reading.Line;
+    handler.Apply(reading, cursor);
+    return;
+  }
+  if (reading.Diagnostics)
+    reading.Diagnostics->Warnings.push_back({reading.Line, "unknown key " + Quoted(word) + "; line ignored"});
+}
+
+bool ReadEffect(ParticleSystem& system, LineReader& lines, const std::string& directory,
+                EffectFileDiagnostics* diagnostics) {
+  std::string line;
+  // Line 1 is the magic and nothing else of it is read.
+  if (!lines.Next(line) || line.compare(0, 4, "PFXA") != 0) {
+    system.ResetToDefaults();
+    return false;
+  }
+  Reading reading{system, directory, diagnostics, Vec3{}, 1, {}};
+  while (lines.Next(line)) {
+    ++reading.Line;
+    ApplyLine(reading, line);
+  }
+  if (lines.Failed()) {
+    system.ResetToDefaults();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LoadEffectText(ParticleSystem& system, std::string_view bytes, const std::string& directory,
+                    EffectFileDiagnostics* diagnostics) {
+  system.ResetToDefaults();
+  size_t offset = 0;
+  LineReader lines([&](char* buffer, size_t size) -> long {
+    const size_t count = std::min(size, bytes.size() - offset);
+    std::memcpy(buffer, bytes.data() + offset, count);
+    offset += count;
+    return static_cast<long>(count);
+  });
+  return ReadEffect(system, lines, directory, diagnostics);
+}
+
+bool LoadEffectFile(ParticleSystem& system, const std::string& path, EffectFileDiagnostics* diagnostics) {
+  const std::string directory = EffectDirectory(path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  system.ResetToDefaults();
+  if (fd < 0) return false;
+  LineReader lines([fd](char* buffer, size_t size) -> long {
+    for (;;) {
+      const ssize_t count = ::read(fd, buffer, size);
+      if (count >= 0 || errno != EINTR) return static_cast<long>(count);
+    }
+  });
+  const bool loaded = ReadEffect(system, lines, directory, diagnostics);
+  ::close(fd);
+  return loaded;
+}
+
+bool LoadEffectFile(ParticleSystem& system, const std::string& path) { return LoadEffectFile(system, path, nullptr); }

@@ -1,0 +1,73 @@
+// SaveEffectFile: the 28 lines in their fixed order, each key followed by one
+// space and its value, every line ended by CR LF.
+
+#include <cerrno>
+
+#include "effectfile/EffectFile.h"
+#include "effectfile/NumberText.h"
+#include "effectfile/ReplaceFile.h"
+#include "sim/ParticleSystem.h"
+
+namespace {
+
+std::string FormatVector(const Vec3& v) {
+  return FormatReal(v.x) + " " + FormatReal(v.y) + " " + FormatReal(v.z);
+}
+std::string FormatBool(bool value) { return value ? "true" : "false"; }
+
+const char* OrientationWord(OrientationType type) {
+  switch (type) {
+    case OrientationType::Camera: return "Camera";
+    case OrientationType::Manual: return "Manual";
+    case OrientationType::Local: return "Local";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string FormatEffectText(const ParticleSystem& s) {
+  std::string text = "PFXA\r\n";
+  auto line = [&text](const char* key, const std::string& value) {
+    text += key;
+    text += ' ';
+    text += value;
+    text += "\r\n";
+  };
+  line("NumParticles:", std::to_string(s.NumParticles));
+  line("NumInitialParticles:", std::to_string(s.NumInitialParticles));
+  line("MinNewParticles:", std::to_string(s.MinNewParticles));
+  line("MaxNewParticles:", std::to_string(s.MaxNewParticles));
+  line("DepthSorted:", FormatBool(s.DepthSorted));
+  line("UpdateStep:", std::to_string(s.UpdateStep()));
+  line("ParticleStartSize:", FormatReal(s.ParticleStartSize));
+  line("ParticleEndSize:", FormatReal(s.ParticleEndSize));
+  line("MaxAge:", std::to_string(s.MaxAge));
+  line("Size:", FormatVector(s.GetSize()));
+  line("GenerationOrigin:", FormatVector(s.GetGenerationOrigin()));
+  line("Blend:", s.Blend() == BlendMode::Additive ? "Additive" : "Transparent");
+  if (const char* word = OrientationWord(s.OrientationType)) line("OrientationType:", word);
+  line("OrientationManualDirection:", FormatVector(s.GetOrientationManualDirection()));
+  line("UseGenerationVariation:", FormatBool(s.UseGenerationVariation));
+  line("GenerationVariation:", FormatVector(s.GetGenerationVariation()));
+  line("InitialForce:", FormatVector(s.GetInitialForce()));
+  line("InitialVariation:", FormatReal(s.InitialVariation / DegreesToRadians));
+  line("UpdateForce:", FormatVector(s.GetUpdateForce()));
+  line("UpdateVariation:", FormatReal(s.UpdateVariation / DegreesToRadians));
+  line("UseAttractor:", FormatBool(s.UseAttractor));
+  line("Attractor:", FormatVector(s.GetAttractor()));
+  line("AttractorStrength:", FormatReal(s.AttractorStrength()));
+  line("UseLineAttractor:", FormatBool(s.UseLineAttractor));
+  line("LineAttractorLocation:", FormatVector(s.GetLineAttractorStart()) + " " + FormatVector(s.GetLineAttractorEnd()));
+  line("LineAttractorStrength:", FormatReal(s.LineAttractorStrength()));
+  line("TextureFile:", s.TextureFile);
+  return text;
+}
+
+bool SaveEffectFile(const ParticleSystem& system, const std::string& path) {
+  if (system.TextureFile.find_first_of("\r\n") != std::string::npos) {
+    errno = EINVAL;
+    return false;
+  }
+  return ReplaceFile(path, FormatEffectText(system));
+}
