@@ -22,6 +22,7 @@ class GLTexture {
   bool LoadPPM(const std::string& path);
   bool LoadTGA(const std::string& path);
 
+  // Releases the pixels and sets the sizes to 0 (LastError is kept).
   void Clear();
   bool Empty() const { return !Pixels; }
 
@@ -29,4 +30,7 @@ class GLTexture {
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t BytesPerPixel = 0;  // 3 (RGB) or 4 (RGBA)
+  // Why the last Load or Load* call failed, in words for the user; empty
+  // after a success.
+  std::string LastError;
 };
