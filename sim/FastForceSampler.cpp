@@ -11,8 +11,8 @@ namespace {
 void Fill(AngleTable& table, double (*angleOf)(int, double), double variation) {
   for (int k = 0; k < kRandomValues; ++k) {
     const double angle = angleOf(k, variation);
-    table.Cos[k] = std::cos(angle);
-    table.Sin[k] = std::sin(angle);
+    table.Of[k].Cos = std::cos(angle);
+    table.Of[k].Sin = std::sin(angle);
   }
 }
 

@@ -15,9 +15,12 @@
 
 inline constexpr int kRandomValues = 32768;
 
+// Cosine and sine side by side: one cache line per draw.
 struct AngleTable {
-  double Cos[kRandomValues];
-  double Sin[kRandomValues];
+  struct Entry {
+    double Cos, Sin;
+  };
+  Entry Of[kRandomValues];
 };
 
 class FastForceSampler {
@@ -28,14 +31,16 @@ class FastForceSampler {
   // Sample draws two numbers (otherwise none).
   bool Draws() const { return Draws_; }
 
-  Vec3 Sample(uint32_t& state) const {
+  [[gnu::always_inline]] Vec3 Sample(uint32_t& state) const {
     if (!Active) return Vec3();
     if (!Draws_) return PerStep;
     const int azimuthDraw = RandomIntegerFrom(state);
     const int tiltDraw = RandomIntegerFrom(state);
-    const double ca = Azimuth->Cos[azimuthDraw], sa = Azimuth->Sin[azimuthDraw];
+    const AngleTable::Entry azimuth = Azimuth->Of[azimuthDraw];
+    const AngleTable::Entry tilt = Tilt->Of[tiltDraw];
+    const double ca = azimuth.Cos, sa = azimuth.Sin;
     const Vec3 axis = (AxisAlong + AxisAcross * ca) + AxisTurn * sa;
-    const double ct = Tilt->Cos[tiltDraw], st = Tilt->Sin[tiltDraw];
+    const double ct = tilt.Cos, st = tilt.Sin;
     const double d = axis.Dot(PerStep);
     const Vec3 kd = axis * d;
     return (kd + (PerStep - kd) * ct) + axis.Cross(PerStep) * st;

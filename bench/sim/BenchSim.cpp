@@ -1,0 +1,94 @@
+// Update(50) on effects whose particles all stay alive in a large box, with
+// and without both attractors, under Local orientation, with and without
+// depth sorting: the simulation next to the plain baseline.
+//
+//   bench_sim --benchmark_repetitions=3
+//
+// Counters: ns_per_step is the time per particle-step (printed with an SI
+// prefix, e.g. 25.1ns), bytes_per_slot the memory the effect allocated (records,
+// pool order, scratch, allocator overhead) divided by the slots.
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
+
+#include "bench/sim/BaselineParticleSystem.h"
+#include "sim/ParticleSystem.h"
+
+namespace {
+
+void Configure(ParticleSystem& s, uint32_t slots, bool attractors, bool sorted) {
+  s.ResetToDefaults();
+  s.NumParticles = slots;
+  s.NumInitialParticles = slots;
+  s.SetSize(Vec3(1e8, 1e8, 1e8));
+  s.UseGenerationVariation = true;
+  s.SetGenerationVariation(Vec3(100, 100, 100));
+  s.SetInitialForce(Vec3(3, 1, 20));
+  s.InitialVariation = 0.5;
+  s.OrientationType = OrientationType::Local;
+  s.UseAttractor = attractors;
+  s.Attractor = Vec3(10, 0, 0);
+  s.SetAttractorStrength(5);
+  s.UseLineAttractor = attractors;
+  s.SetLineAttractor(Vec3(0, 0, 0), Vec3(0, 1, 1));
+  s.SetLineAttractorStrength(4);
+  s.DepthSorted = sorted;
+  s.SetViewOrientation(Vec3(-40, -10, -5), Vec3(0, 0, 1));
+}
+
+// Bytes the program holds from the allocator (heap and mapped blocks).
+size_t AllocatedBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+template <typename System>
+void Run(benchmark::State& state, System& system, uint32_t slots, size_t allocatedBefore) {
+  system.Update(50);  // from here on every call runs two 25 ms steps
+  const size_t allocated = AllocatedBytes();
+  int64_t steps = 0;
+  for (auto _ : state) steps += system.Update(50);
+  const double particleSteps = static_cast<double>(steps) * slots;
+  state.counters["ns_per_step"] =
+      benchmark::Counter(particleSteps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["bytes_per_slot"] = static_cast<double>(allocated - allocatedBefore) / slots;
+}
+
+void BM_Optimised(benchmark::State& state) {
+  const auto slots = static_cast<uint32_t>(state.range(0));
+  const size_t before = AllocatedBytes();
+  auto system = std::make_unique<ParticleSystem>();
+  Configure(*system, slots, state.range(1), state.range(2));
+  if (!system->Restart()) state.SkipWithError("pool not allocated");
+  Run(state, *system, slots, before);
+}
+
+void BM_Baseline(benchmark::State& state) {
+  const auto slots = static_cast<uint32_t>(state.range(0));
+  const size_t before = AllocatedBytes();
+  auto parameters = std::make_unique<ParticleSystem>();
+  Configure(*parameters, slots, state.range(1), state.range(2));
+  BaselineParticleSystem system(*parameters);
+  system.Restart();
+  Run(state, system, slots, before);
+}
+
+void Arguments(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"slots", "attractors", "sorted"});
+  for (int64_t slots : {10000, 100000, 1000000}) {
+    for (int64_t attractors : {0, 1}) {
+      for (int64_t sorted : {0, 1}) b->Args({slots, attractors, sorted});
+    }
+  }
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace
+
+BENCHMARK(BM_Baseline)->Apply(Arguments);
+BENCHMARK(BM_Optimised)->Apply(Arguments);
+
+BENCHMARK_MAIN();
