@@ -1,17 +1,134 @@
+// The effect-file commands: new, normalize and info.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "cli/Commands.h"
+#include "effectfile/EffectFile.h"
+#include "effectfile/NumberText.h"
+#include "sim/ParticleSystem.h"
 
-// Placeholder until this command lands.
-int RunNew(int, char**) {
-  std::fprintf(stderr, "vornidax-cli: command not available yet\n");
+namespace {
+
+int BadArguments(const char* usage) {
+  std::fprintf(stderr, "usage: vornidax-cli %s\n", usage);
   return 2;
 }
-int RunNormalize(int, char**) {
-  std::fprintf(stderr, "vornidax-cli: command not available yet\n");
-  return 2;
+
+// The effect that a new document starts with.
+void MakeNewDocumentEffect(ParticleSystem& system) {
+  system.ResetToDefaults();
+  system.NumParticles = 300;
+  system.NumInitialParticles = 30;
+  system.SetGenerationVariation({10, 10, 10});
+  system.UseGenerationVariation = true;
+  system.SetSize({20, 20, 20});
 }
-int RunInfo(int, char**) {
-  std::fprintf(stderr, "vornidax-cli: command not available yet\n");
-  return 2;
+
+// One line saying why `path` did not load as an effect.
+std::string WhyNotLoaded(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  char magic[4];
+  const ssize_t count = ::read(fd, magic, sizeof magic);
+  const int readError = errno;
+  ::close(fd);
+  if (count < 0) return std::strerror(readError);
+  return "not an effect file (it does not begin with \"PFXA\")";
+}
+
+int CannotLoad(const std::string& path) {
+  std::fprintf(stderr, "vornidax-cli: cannot load %s: %s\n", path.c_str(), WhyNotLoaded(path).c_str());
+  return 1;
+}
+
+int Save(const ParticleSystem& system, const std::string& path) {
+  if (SaveEffectFile(system, path)) return 0;
+  std::fprintf(stderr, "vornidax-cli: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  return 1;
+}
+
+std::string Format(const Vec3& v) { return FormatReal(v.x) + " " + FormatReal(v.y) + " " + FormatReal(v.z); }
+
+// Checks what the viewer's Configure dialog would refuse, so that the author
+// of a file learns about it before the viewer runs the effect.
+class EffectChecks {
+ public:
+  EffectChecks(const ParticleSystem& system, const EffectFileDiagnostics& diagnostics)
+      : System(system), Diagnostics(diagnostics) {}
+
+  void Run() {
+    if (System.NumParticles == 0) Warn("NumParticles:", "0 particles: the effect shows nothing");
+    if (!(System.ParticleStartSize > 0)) Warn("ParticleStartSize:", FormatReal(System.ParticleStartSize) + " is not positive");
+    if (!(System.ParticleEndSize > 0)) Warn("ParticleEndSize:", FormatReal(System.ParticleEndSize) + " is not positive");
+    CheckSize();
+    CheckOrigin();
+    CheckAngle("InitialVariation:", System.InitialVariation);
+    CheckAngle("UpdateVariation:", System.UpdateVariation);
+    if (System.UpdateStep() == 0) Warn("UpdateStep:", "0 ms: the simulation cannot step");
+  }
+
+ private:
+  void Warn(const std::string& key, const std::string& text) const {
+    const auto line = Diagnostics.KeyLines.find(key);
+    if (line == Diagnostics.KeyLines.end())
+      std::printf("warning: %s %s (default; the file has no such line)\n", key.c_str(), text.c_str());
+    else
+      std::printf("warning: line %d: %s %s\n", line->second, key.c_str(), text.c_str());
+  }
+  void CheckSize() const {
+    const Vec3 size = System.GetSize();
+    if (!(size.x > 0 && size.y > 0 && size.z > 0)) Warn("Size:", Format(size) + " has a side that is not positive");
+  }
+  void CheckOrigin() const {
+    if (!Diagnostics.GenerationOriginAsRead) return;
+    const Vec3 o = *Diagnostics.GenerationOriginAsRead;
+    const Vec3 h = System.HalfSize();
+    if (std::fabs(o.x) > h.x || std::fabs(o.y) > h.y || std::fabs(o.z) > h.z)
+      Warn("GenerationOrigin:", Format(o) + " lies outside the effect (size " + Format(System.GetSize()) +
+                                    "); it is clamped to " + Format(System.GetGenerationOrigin()));
+  }
+  void CheckAngle(const std::string& key, double radians) const {
+    const double degrees = radians / DegreesToRadians;
+    if (!(degrees >= 0 && degrees <= 180)) Warn(key, FormatReal(degrees) + " degrees is outside 0 to 180");
+  }
+  const ParticleSystem& System;
+  const EffectFileDiagnostics& Diagnostics;
+};
+
+}  // namespace
+
+int RunNew(int argc, char** argv) {
+  if (argc != 1) return BadArguments("new OUT.vpe");
+  ParticleSystem system;
+  MakeNewDocumentEffect(system);
+  return Save(system, argv[0]);
+}
+
+int RunNormalize(int argc, char** argv) {
+  if (argc != 2) return BadArguments("normalize IN.vpe OUT.vpe");
+  ParticleSystem system;
+  if (!LoadEffectFile(system, argv[0])) return CannotLoad(argv[0]);
+  return Save(system, argv[1]);
+}
+
+int RunInfo(int argc, char** argv) {
+  if (argc != 1) return BadArguments("info IN.vpe");
+  ParticleSystem system;
+  EffectFileDiagnostics diagnostics;
+  if (!LoadEffectFile(system, argv[0], &diagnostics)) return CannotLoad(argv[0]);
+  std::string text = FormatEffectText(system);
+  // The parameters as the writer spells them, one per line, without the magic.
+  text.erase(0, text.find('\n') + 1);
+  for (size_t cr; (cr = text.find('\r')) != std::string::npos;) text.erase(cr, 1);
+  std::fputs(text.c_str(), stdout);
+  for (const auto& warning : diagnostics.Warnings) std::printf("warning: line %d: %s\n", warning.Line, warning.Text.c_str());
+  EffectChecks(system, diagnostics).Run();
+  return 0;
 }

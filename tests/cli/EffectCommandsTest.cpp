@@ -1,0 +1,91 @@
+// vornidax-cli new, normalize and info.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/cli/CliRunner.h"
+#include "tests/effectfile/TempDir.h"
+
+namespace {
+
+const std::string kEffects = std::string(VORNIDAX_TEST_DATA) + "/effects/";
+
+TEST(NewCommand, WritesTheNewDocumentEffectByteForByte) {
+  TempDir dir;
+  const CliResult result = RunCli({"new", dir / "n.vpe"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadFileBytes(dir / "n.vpe"), ReadFileBytes(kEffects + "new_document.vpe"));
+}
+
+TEST(NormalizeCommand, WritesTheCanonicalForm) {
+  TempDir dir;
+  // Reverse order, LF endings, blank lines and extra white space.
+  std::string loose = "PFXA and more words\n";
+  const auto lines = SplitLines(ReadFileBytes(kEffects + "new_document.vpe"));
+  for (size_t i = lines.size(); i-- > 1;) {
+    std::string line = lines[i];
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    loose += "\n  " + line + "\t";
+  }
+  WriteFileBytes(dir / "loose.vpe", loose);
+  const CliResult result = RunCli({"normalize", dir / "loose.vpe", dir / "out.vpe"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadFileBytes(dir / "out.vpe"), ReadFileBytes(kEffects + "new_document.vpe"));
+}
+
+TEST(InfoCommand, PrintsTheParametersAndWarnsWithLineNumbers) {
+  const CliResult result = RunCli({"info", kEffects + "info_warnings.vpe"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const auto lines = SplitLines(result.out);
+  ASSERT_GE(lines.size(), 27u);
+  EXPECT_EQ(lines[0], "NumParticles: 0");
+  EXPECT_EQ(lines[10], "GenerationOrigin: 2 0 0");
+  EXPECT_EQ(lines[26], "TextureFile: ");
+  const std::vector<std::string> expected = {
+      "warning: line 3: unknown key \"Colour:\"; line ignored",
+      "warning: line 8: MaxAge: value \"soon\" is not an unsigned 32-bit number; left unchanged",
+      "warning: line 2: NumParticles: 0 particles: the effect shows nothing",
+      "warning: line 5: ParticleStartSize: -1 is not positive",
+      "warning: line 7: GenerationOrigin: 9 0 0 lies outside the effect (size 4 4 4); it is clamped to 2 0 0",
+      "warning: line 9: InitialVariation: 200 degrees is outside 0 to 180",
+      "warning: line 4: UpdateStep: 0 ms: the simulation cannot step",
+  };
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 27, lines.end()), expected);
+}
+
+TEST(InfoCommand, TheNewDocumentHasNoWarnings) {
+  const CliResult result = RunCli({"info", kEffects + "new_document.vpe"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(SplitLines(result.out).size(), 27u) << result.out;
+}
+
+TEST(EffectCommands, ExitCodesForFailuresAndBadArguments) {
+  TempDir dir;
+  WriteFileBytes(dir / "not_effect.vpe", "pfxa\n");
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;  // part of the one line on stderr
+  } cases[] = {
+      {{"info", dir / "missing.vpe"}, 1, "No such file"},
+      {{"info", dir / "not_effect.vpe"}, 1, "does not begin with \"PFXA\""},
+      {{"normalize", dir / "not_effect.vpe", dir / "out.vpe"}, 1, "does not begin with"},
+      {{"normalize", kEffects + "new_document.vpe", dir / "missing/out.vpe"}, 1, "cannot write"},
+      {{"new", dir.Path.string()}, 1, "cannot write"},
+      {{"info"}, 2, "usage"},
+      {{"info", "a.vpe", "b.vpe"}, 2, "usage"},
+      {{"normalize", "a.vpe"}, 2, "usage"},
+      {{"new"}, 2, "usage"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    const CliResult result = RunCli(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(SplitLines(result.err).size(), 1u) << result.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path / "out.vpe"));
+}
+
+}  // namespace
