@@ -25,6 +25,8 @@ struct KeyedRecord {
   uint32_t Record;  // index of the record in its block: the address order
 };
 
+class HelperThread;
+
 // Stable sort by Key (least significant digit first). `scratch` holds `count`
-// entries; the result is in `items`.
-void RadixSortByKey(KeyedRecord* items, KeyedRecord* scratch, size_t count);
+// entries; the result is in `items`. With a helper, two threads share it.
+void RadixSortByKey(KeyedRecord* items, KeyedRecord* scratch, size_t count, HelperThread* helper = nullptr);

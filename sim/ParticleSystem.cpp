@@ -7,6 +7,7 @@
 
 #include "sim/DepthOrder.h"
 #include "sim/FastForceSampler.h"
+#include "sim/HelperThread.h"
 #include "sim/ParticleStep.h"
 #include "sim/Random.h"
 
@@ -92,9 +93,12 @@ bool ParticleSystem::AllocatePool(size_t count) {
   PoolInRecordOrder_ = true;
   if (count >= kFastPathMinSlots) {
     // Optional: without it the plain paths run.
-    StepSeeds_.reset(new (std::nothrow) uint32_t[count]);
+    StepSeeds_.reset(new (std::nothrow) StepSeed[count]);
     SortKeys_.reset(new (std::nothrow) KeyedRecord[2 * count]);
     if (!Sampler_) Sampler_.reset(new (std::nothrow) FastForceSampler);
+    if (count >= kParallelMinSlots && !Helper_ && std::thread::hardware_concurrency() >= 2) {
+      Helper_.reset(new (std::nothrow) HelperThread);
+    }
   }
   return true;
 }
@@ -256,6 +260,12 @@ uint32_t ParticleSystem::StepPool(bool& allAlive) {
   return living;
 }
 
+namespace {
+constexpr uint32_t kTwoDrawsMul = vornidax_random::kMultiplier * vornidax_random::kMultiplier;
+constexpr uint32_t kTwoDrawsAdd = vornidax_random::kIncrement * vornidax_random::kMultiplier + vornidax_random::kIncrement;
+constexpr size_t kPrefetchAhead = 16;
+}  // namespace
+
 bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
   const size_t count = Pool.size();
   if (count < kFastPathMinSlots || count != NumParticles || !StepSeeds_ || !Sampler_) return false;
@@ -263,39 +273,86 @@ bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
   const StepContext c = MakeStepContext();
   const FastForceSampler& sampler = *Sampler_;
   Particle* const records = Records.get();
-  uint32_t alive = 0;
+  const bool parallel = Helper_ && Helper_->Running();
 
-  if (PoolInRecordOrder_ || !sampler.Draws()) {
+  if (!parallel && (PoolInRecordOrder_ || !sampler.Draws())) {
     // Stepping in record order draws in pool order (or draws nothing).
     uint32_t& state = vornidax_random::g_state;
     auto sample = [&sampler, &state] { return sampler.Sample(state); };
+    uint32_t alive = 0;
     for (size_t m = 0; m < count; ++m) alive += StepParticle(records[m], c, sample);
-  } else {
-    // The pool order decides which numbers each particle draws: walk it once
-    // to give every particle that will sample the force the state its two
-    // draws start from, then step the records in memory order.
-    uint32_t state = vornidax_random::g_state;
-    uint32_t* const seeds = StepSeeds_.get();
-    constexpr uint32_t a = vornidax_random::kMultiplier, b = vornidax_random::kIncrement;
-    constexpr uint32_t twoDrawsMul = a * a, twoDrawsAdd = b * a + b;
-    constexpr size_t kAhead = 16;
-    Particle* const* const pool = Pool.data();
-    for (size_t i = 0; i < count; ++i) {
-      if (i + kAhead < count) __builtin_prefetch(&pool[i + kAhead]->Age);
-      const Particle* p = pool[i];
-      if (c.SurvivesAgeing(p->Age)) {
-        seeds[p - records] = state;
-        state = state * twoDrawsMul + twoDrawsAdd;
+    living = alive;
+    if (alive != count) allAlive = false;
+    return true;
+  }
+
+  // The pool order decides which numbers each particle draws. Walking the
+  // pool, every particle that will sample the force gets the state its two
+  // draws start from, as seed = Mul * base + Add: the first half of the pool
+  // knows its states outright (Mul 0); the second half's base is the state
+  // after the first half's draws, known only when that half is walked.
+  // Then the records are stepped in memory order, each from its seed, and
+  // the program-wide state ends where stepping in pool order leaves it.
+  StepSeed* const seeds = StepSeeds_.get();
+  Particle* const* const pool = Pool.data();
+  const size_t poolMiddle = parallel ? count / 2 : count;
+  const uint32_t start = vornidax_random::g_state;
+  uint32_t secondBase = start, endMul = 1, endAdd = 0;
+  if (sampler.Draws()) {
+    auto seedFirstHalf = [&] {
+      uint32_t state = start;
+      for (size_t i = 0; i < poolMiddle; ++i) {
+        if (i + kPrefetchAhead < count) __builtin_prefetch(&pool[i + kPrefetchAhead]->Age);
+        const Particle* p = pool[i];
+        if (c.SurvivesAgeing(p->Age)) {
+          seeds[p - records] = {0, state};
+          state = state * kTwoDrawsMul + kTwoDrawsAdd;
+        }
+      }
+      secondBase = state;
+    };
+    auto seedSecondHalf = [&] {
+      uint32_t mul = 1, add = 0;
+      for (size_t i = poolMiddle; i < count; ++i) {
+        if (i + kPrefetchAhead < count) __builtin_prefetch(&pool[i + kPrefetchAhead]->Age);
+        const Particle* p = pool[i];
+        if (c.SurvivesAgeing(p->Age)) {
+          seeds[p - records] = {mul, add};
+          mul = mul * kTwoDrawsMul;
+          add = add * kTwoDrawsMul + kTwoDrawsAdd;
+        }
+      }
+      endMul = mul;
+      endAdd = add;
+    };
+    if (parallel) Helper_->RunAlongside(seedSecondHalf, seedFirstHalf);
+    else seedFirstHalf();
+  }
+  vornidax_random::g_state = endMul * secondBase + endAdd;
+
+  const size_t recordMiddle = parallel ? count / 2 : count;
+  uint32_t aliveFirst = 0, aliveSecond = 0;
+  auto stepRecords = [&](size_t begin, size_t end, uint32_t& alive) {
+    uint32_t n = 0;
+    if (sampler.Draws()) {
+      for (size_t m = begin; m < end; ++m) {
+        uint32_t seed = seeds[m].Mul * secondBase + seeds[m].Add;
+        n += StepParticle(records[m], c, [&sampler, &seed] { return sampler.Sample(seed); });
+      }
+    } else {
+      uint32_t unused = 0;
+      for (size_t m = begin; m < end; ++m) {
+        n += StepParticle(records[m], c, [&sampler, &unused] { return sampler.Sample(unused); });
       }
     }
-    vornidax_random::g_state = state;
-    for (size_t m = 0; m < count; ++m) {
-      uint32_t seed = seeds[m];
-      alive += StepParticle(records[m], c, [&sampler, &seed] { return sampler.Sample(seed); });
-    }
-  }
-  living = alive;
-  if (alive != count) allAlive = false;
+    alive = n;
+  };
+  auto stepFirst = [&] { stepRecords(0, recordMiddle, aliveFirst); };
+  auto stepSecond = [&] { stepRecords(recordMiddle, count, aliveSecond); };
+  if (parallel) Helper_->RunAlongside(stepSecond, stepFirst);
+  else stepFirst();
+  living = aliveFirst + aliveSecond;
+  if (living != count) allAlive = false;
   return true;
 }
 
@@ -341,12 +398,20 @@ void ParticleSystem::SortByDepth() {
   Particle* const records = Records.get();
   if (SortKeys_ && count >= kFastPathMinSlots) {
     KeyedRecord* const keys = SortKeys_.get();
+    HelperThread* const helper = Helper_ && Helper_->Running() ? Helper_.get() : nullptr;
+    const size_t middle = helper ? count / 2 : count;
     // Keys in record order, so the stable sort breaks ties by address.
-    for (size_t m = 0; m < count; ++m) {
-      const Particle& p = records[m];
-      keys[m] = {p.Age != 0 ? DepthSortKey(Dot(p.Position, axis)) : kDeadSortKey, static_cast<uint32_t>(m)};
-    }
-    RadixSortByKey(keys, keys + count, count);
+    auto makeKeys = [&](size_t begin, size_t end) {
+      for (size_t m = begin; m < end; ++m) {
+        const Particle& p = records[m];
+        keys[m] = {p.Age != 0 ? DepthSortKey(Dot(p.Position, axis)) : kDeadSortKey, static_cast<uint32_t>(m)};
+      }
+    };
+    auto keysFirst = [&] { makeKeys(0, middle); };
+    auto keysSecond = [&] { makeKeys(middle, count); };
+    if (helper) helper->RunAlongside(keysSecond, keysFirst);
+    else keysFirst();
+    RadixSortByKey(keys, keys + count, count, helper);
     bool inRecordOrder = true;
     for (size_t i = 0; i < count; ++i) {
       Pool[i] = records + keys[i].Record;

@@ -25,6 +25,7 @@ enum class OrientationType : int32_t { Camera = 0, Manual = 1, Local = 2 };
 struct StepContext;
 struct KeyedRecord;
 class FastForceSampler;
+class HelperThread;
 
 inline constexpr uint32_t kGlOne = 1;                 // GL_ONE
 inline constexpr uint32_t kGlOneMinusSrcAlpha = 771;  // GL_ONE_MINUS_SRC_ALPHA
@@ -129,6 +130,8 @@ class ParticleSystem {
   // sampling tables and sort by precomputed keys; smaller ones take the plain
   // paths. Both give the same results bit for bit.
   static constexpr size_t kFastPathMinSlots = 2048;
+  // From this many slots on, two threads share the step and the sort.
+  static constexpr size_t kParallelMinSlots = 32768;
 
   // ---- Billboard basis ---------------------------------------------------------
   // `direction` is camera target minus eye (not normalised), `up` the camera's up.
@@ -186,9 +189,14 @@ class ParticleSystem {
   // Pool order is the records' memory order (true from Restart until a sort
   // changes it).
   bool PoolInRecordOrder_ = true;
-  std::unique_ptr<uint32_t[]> StepSeeds_;         // per record: state its draws start from
+  // Per record: where its draws start in the random sequence (see StepPoolFast).
+  struct StepSeed {
+    uint32_t Mul, Add;
+  };
+  std::unique_ptr<StepSeed[]> StepSeeds_;
   std::unique_ptr<KeyedRecord[]> SortKeys_;  // two halves: keys, scratch
   std::unique_ptr<FastForceSampler> Sampler_;
+  std::unique_ptr<HelperThread> Helper_;  // pools of kParallelMinSlots and more
 
   TextureBackend* Backend = nullptr;
 };

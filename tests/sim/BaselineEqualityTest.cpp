@@ -74,6 +74,19 @@ const Effect kEffects[] = {
        s.DepthSorted = true;
        s.SetViewOrientation(Vec3(1, 1, 1), Vec3(0, 0, 1));
      }},
+    // Large enough for two threads.
+    {"TwoThreadsSortedLocalAttractorsMaxAge", 40001,
+     [](ParticleSystem& s) {
+       s.DepthSorted = true;
+       s.OrientationType = OrientationType::Local;
+       s.SetViewOrientation(Vec3(-2, 9, 4), Vec3(0, 0, 1));
+       s.UseAttractor = true;
+       s.SetAttractorStrength(15);
+       s.UseLineAttractor = true;
+       s.SetLineAttractorStrength(7);
+       s.MaxAge = 600;
+     }},
+    {"TwoThreadsUnsorted", 40001, [](ParticleSystem& s) { s.MinNewParticles = 100; }},
     {"SmallPoolSorted", 300,
      [](ParticleSystem& s) {
        s.DepthSorted = true;

@@ -20,5 +20,6 @@ inline void PlaceAtRest(ParticleSystem& s, const std::vector<Vec3>& positions, s
   }
 }
 
-// Pool sizes that take the plain paths and the fast ones.
-inline const size_t kPoolSizes[] = {8, ParticleSystem::kFastPathMinSlots + 5};
+// Pool sizes that take the plain paths, the fast ones, and the fast ones on
+// two threads.
+inline const size_t kPoolSizes[] = {8, ParticleSystem::kFastPathMinSlots + 5, ParticleSystem::kParallelMinSlots + 3};
