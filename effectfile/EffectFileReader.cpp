@@ -264,8 +264,15 @@ bool LoadEffectText(ParticleSystem& system, std::string_view bytes, const std::s
 
 bool LoadEffectFile(ParticleSystem& system, const std::string& path, EffectFileDiagnostics* diagnostics) {
   const std::string directory = EffectDirectory(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only regular files: a FIFO or a device could block or never end.
+  // O_NONBLOCK keeps the open itself from waiting on a FIFO.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   system.ResetToDefaults();
+  struct stat info;
+  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(fd);
+    fd = -1;
+  }
   if (fd < 0) return false;
   LineReader lines([fd](char* buffer, size_t size) -> long {
     for (;;) {

@@ -9,36 +9,42 @@
 
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= kMaxImageFileBytes)
-    bytes.reserve(static_cast<size_t>(info.st_size));
-  constexpr size_t kChunk = 64 * 1024;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    ::close(fd);
+    return false;
+  }
+  if (static_cast<uint64_t>(info.st_size) > kMaxImageFileBytes) {
+    error = "file larger than " + std::to_string(kMaxImageFileBytes >> 20) + " MiB";
+    ::close(fd);
+    return false;
+  }
+  bytes.reserve(static_cast<size_t>(info.st_size));
+  // The size may change while reading: the limit holds for what is read.
+  uint8_t chunk[64 * 1024];
   for (;;) {
-    if (bytes.size() + kChunk > kMaxImageFileBytes + kChunk) {
-      error = "file larger than " + std::to_string(kMaxImageFileBytes >> 20) + " MiB";
-      break;
-    }
-    const size_t old = bytes.size();
-    bytes.resize(old + kChunk);
-    const ssize_t count = ::read(fd, bytes.data() + old, kChunk);
-    if (count < 0 && errno == EINTR) {
-      bytes.resize(old);
-      continue;
-    }
+    const ssize_t count = ::read(fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
       error = std::string("cannot read: ") + std::strerror(errno);
       break;
     }
-    bytes.resize(old + static_cast<size_t>(count));
     if (count == 0) {
       ::close(fd);
       return true;
     }
+    if (bytes.size() + static_cast<size_t>(count) > kMaxImageFileBytes) {
+      error = "file larger than " + std::to_string(kMaxImageFileBytes >> 20) + " MiB";
+      break;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + count);
   }
   ::close(fd);
   bytes.clear();

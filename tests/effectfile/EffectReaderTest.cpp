@@ -1,6 +1,7 @@
 // The effect reader: magic, leniency, value forms, fall-backs and textures.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -59,7 +60,9 @@ TEST_F(EffectReader, RefusesFilesWithoutTheMagicAndLeavesTheSystemReset) {
 }
 
 TEST_F(EffectReader, RefusesWhatCannotBeReadAndLeavesTheSystemReset) {
-  for (const std::string& path : {Dir / "missing.vpe", Dir.Path.string()}) {
+  ASSERT_EQ(mkfifo((Dir / "pipe.vpe").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", Dir.Path / "zero.vpe");
+  for (const std::string& path : {Dir / "missing.vpe", Dir.Path.string(), Dir / "pipe.vpe", Dir / "zero.vpe"}) {
     System.NumParticles = 7;
     EXPECT_FALSE(LoadEffectFile(System, path)) << path;
     EXPECT_EQ(System.NumParticles, 0u);

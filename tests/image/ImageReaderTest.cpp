@@ -2,6 +2,7 @@
 // byte by byte, and the extension rules of Load.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <filesystem>
@@ -212,6 +213,15 @@ TEST_F(ImageReaders, LoadChoosesTheReaderByTheExtensionOfTheWholePath) {
   }
   EXPECT_FALSE(Texture.Load(Dir / "missing.bmp"));
   EXPECT_FALSE(Texture.Load(Dir.Path.string() + "/my.textures"));
+}
+
+TEST_F(ImageReaders, RefusesPipesAndDevicesWithoutWaitingOrReadingForever) {
+  ASSERT_EQ(mkfifo((Dir / "pipe.bmp").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", Dir.Path / "zero.tga");
+  for (const char* name : {"pipe.bmp", "zero.tga"}) {
+    EXPECT_FALSE(Texture.Load(Dir / name)) << name;
+    EXPECT_EQ(Texture.LastError, "not a regular file");
+  }
 }
 
 TEST_F(ImageReaders, AFailedLoadTextureKeepsTheRecordedName) {
