@@ -88,8 +88,8 @@ def smoke(u, v):
     r = math.hypot(u, v)
     noise = 0.55 * value_noise(u * 3 + 7, v * 3 + 7, 1) + 0.45 * value_noise(u * 7 + 3, v * 7 + 3, 2)
     edge = 0.7 + 0.3 * noise
-    alpha = (1 - smoothstep(edge * 0.3, edge, r)) * (0.45 + 0.4 * noise)
-    grey = 0.62 + 0.3 * noise
+    alpha = (1 - smoothstep(edge * 0.2, edge, r)) * (0.2 + 0.35 * noise)
+    grey = 0.5 + 0.4 * noise
     return (grey, grey, grey * 1.02, alpha)
 
 

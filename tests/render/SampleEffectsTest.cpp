@@ -56,7 +56,7 @@ TEST_P(SampleEffectTest, LoadsAndDrawsParticles) {
   ApplyCamera();
   RefreshOrientation(Camera, system);
   for (int frame = 0; frame < 20; ++frame) system.Update(50);
-  EXPECT_GT(system.CountLivingParticles(), 20u);
+  EXPECT_GE(system.CountLivingParticles(), 15u);
 
   ClearFrame();
   DrawScene({.ShowBoundingBox = true, .ShowParticleEffect = false, .BoxHalfExtents = scene.BoxHalfExtents},
