@@ -80,9 +80,9 @@ bool ParticleSystem::AllocatePool(size_t count) {
   // A count from a file can ask for far more than the machine has: refuse it
   // before touching memory, instead of waiting for the allocator or the
   // out-of-memory killer.
-  const uint64_t bytes = static_cast<uint64_t>(count) * (sizeof(Particle) + sizeof(Particle*));
   const uint64_t physical = PhysicalMemoryBytes();
-  if (physical != 0 && bytes > physical) return false;
+  const uint64_t poolBytes = static_cast<uint64_t>(count) * (sizeof(Particle) + sizeof(Particle*));
+  if (physical != 0 && poolBytes > physical) return false;
   try {
     Records.reset(new Particle[count]);
     Pool.resize(count);
@@ -91,8 +91,9 @@ bool ParticleSystem::AllocatePool(size_t count) {
     return false;
   }
   PoolInRecordOrder_ = true;
-  if (count >= kFastPathMinSlots) {
-    // Optional: without it the plain paths run.
+  // The fast paths' scratch is optional: without it the plain paths run.
+  const uint64_t scratchBytes = static_cast<uint64_t>(count) * (sizeof(StepSeed) + 2 * sizeof(KeyedRecord));
+  if (count >= kFastPathMinSlots && (physical == 0 || poolBytes + scratchBytes <= physical)) {
     StepSeeds_.reset(new (std::nothrow) StepSeed[count]);
     SortKeys_.reset(new (std::nothrow) KeyedRecord[2 * count]);
     if (!Sampler_) Sampler_.reset(new (std::nothrow) FastForceSampler);

@@ -108,7 +108,8 @@ class ParticleSystem {
   void ResetToDefaults();
   // Rebuilds the pool with NumParticles slots and emits the first
   // NumInitialParticles. False (and an empty pool) when the pool cannot be
-  // allocated; the effect then stays empty until the next Restart.
+  // allocated: it would exceed the machine's physical memory, or the
+  // allocator refused it. The effect then stays empty until the next Restart.
   bool Restart();
   void FreeParticles();
   uint32_t CountLivingParticles() const;
@@ -118,7 +119,10 @@ class ParticleSystem {
   const Particle& ParticleAt(size_t slot) const { return *Pool[slot]; }
 
   // ---- Simulation --------------------------------------------------------------
-  // Advances by `elapsed` ms in fixed steps; returns the steps run (0..cap).
+  // Advances by `elapsed` ms in fixed steps; returns the steps run (0 to
+  // MaxStepsPerUpdate). Once the cap is reached the backlog is dropped down
+  // to at most one step; with an UpdateStep of 0 (nothing moves or ages) the
+  // whole backlog is dropped, so every call ends after the capped steps.
   int32_t Update(uint32_t elapsed);
   // One fixed step of one slot; true when it held a particle still alive.
   bool UpdateParticle(uint32_t slot);

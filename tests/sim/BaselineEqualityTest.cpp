@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 
 #include "bench/sim/BaselineParticleSystem.h"
 #include "sim/ParticleSystem.h"
@@ -94,6 +95,8 @@ const Effect kEffects[] = {
        s.SetViewOrientation(Vec3(-1, 0, 0), Vec3(0, 0, 1));
      }},
 };
+
+void PrintTo(const Effect& effect, std::ostream* out) { *out << effect.name; }
 
 bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
