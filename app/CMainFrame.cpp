@@ -1,0 +1,143 @@
+#include "app/CMainFrame.h"
+
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/CQuasmirApp.h"
+#include "app/CQuasmirDoc.h"
+#include "app/CQuasmirView.h"
+#include "app/Document.h"
+#include "app/ResourceIds.h"
+#include "app/Resources.h"
+#include "app/SingleDocTemplate.h"
+
+CMainFrame::CMainFrame()
+    : wxFrame(nullptr, wxID_ANY, LoadResourceString(AFX_IDS_APP_TITLE), wxDefaultPosition,
+              wxSize(800, 600)) {
+  SetIcons(LoadAppIcon());
+  CreateMenuAndAccelerators();
+  CreateStatusBarPanes();
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    UpdateIndicators();
+    event.Skip();
+  });
+}
+
+void CMainFrame::CreateMenuAndAccelerators() {
+  wxMenuBar* menuBar = wxXmlResource::Get()->LoadMenuBar("IDR_MAINFRAME");
+  if (!menuBar) return;
+  // Each item's status-bar prompt comes from the string table.
+  for (size_t i = 0; i < menuBar->GetMenuCount(); ++i) {
+    for (wxMenuItem* item : menuBar->GetMenu(i)->GetMenuItems()) {
+      if (!item->IsSeparator()) item->SetHelp(LoadCommandPrompt(item->GetId()));
+    }
+  }
+  SetMenuBar(menuBar);
+  // Keys without a modifier (B, P, I, T, Space, Enter) fire only through an
+  // accelerator table of the frame, not through the menu labels.
+  SetAcceleratorTable(LoadAcceleratorTable("IDR_MAINFRAME"));
+}
+
+void CMainFrame::CreateStatusBarPanes() {
+  m_statusBar = CreateStatusBar(kPaneCount, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR);
+  const int indicatorWidth = GetTextExtent("SCRL").x + 16;
+  const int widths[kPaneCount] = {-1, indicatorWidth, indicatorWidth, indicatorWidth};
+  m_statusBar->SetStatusWidths(kPaneCount, widths);
+  SetStatusText(LoadResourceString(AFX_IDS_IDLEMESSAGE), kMessagePane);
+}
+
+void CMainFrame::UpdateIndicators() {
+  if (!m_statusBar) return;
+  const std::pair<int, int> indicators[] = {
+      {kCapsPane, ID_INDICATOR_CAPS}, {kNumPane, ID_INDICATOR_NUM}, {kScrollPane, ID_INDICATOR_SCRL}};
+  const wxKeyCode keys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+  for (size_t i = 0; i < 3; ++i) {
+    const auto [pane, stringId] = indicators[i];
+    const wxString text = wxGetKeyState(keys[i]) ? LoadResourceString(stringId) : wxString();
+    if (m_statusBar->GetStatusText(pane) != text) m_statusBar->SetStatusText(text, pane);
+  }
+}
+
+void CMainFrame::Attach(Document* document, CQuasmirView* view, SingleDocTemplate* docTemplate) {
+  m_document = document;
+  m_view = view;
+  m_template = docTemplate;
+  m_document->OnTitleChanged = [this] { UpdateTitle(); };
+  m_document->OnUpdateViews = [this] { m_view->InvalidateView(); };
+  m_template->OnRecentFilesChanged = [this] { RefreshRecentFileMenu(); };
+  RouteCommands();
+  RefreshRecentFileMenu();
+  DragAcceptFiles(true);
+}
+
+void CMainFrame::UpdateTitle() {
+  SetTitle(m_document->GetTitle() + " - " + LoadResourceString(AFX_IDS_APP_TITLE));
+}
+
+void CMainFrame::RefreshRecentFileMenu() {
+  wxMenuBar* menuBar = GetMenuBar();
+  if (!menuBar || !m_template) return;
+  wxMenu* fileMenu = menuBar->GetMenu(0);
+  m_template->UpdateRecentFileMenu(*fileMenu);
+}
+
+void CMainFrame::RouteCommands() {
+  auto route = [this](int id, auto action) {
+    Bind(wxEVT_MENU, [action](wxCommandEvent&) { action(); }, id);
+  };
+  auto check = [this](int id, auto isChecked) {
+    Bind(wxEVT_UPDATE_UI, [isChecked](wxUpdateUIEvent& event) { event.Check(isChecked()); }, id);
+  };
+  CQuasmirView* view = m_view;
+  SingleDocTemplate* docTemplate = m_template;
+  // The view's commands.
+  route(ID_TOOLS_ANIMATE, [view] { view->OnToolsAnimate(); });
+  route(ID_VIEW_BOUNDINGBOX, [view] { view->OnViewBoundingBox(); });
+  route(ID_VIEW_PARTICLEEFFECT, [view] { view->OnViewParticleEffect(); });
+  route(ID_TOOLS_SETTEXTURE, [view] { view->OnToolsSetTexture(); });
+  route(ID_TOOLS_BACKGROUNDCOLOR, [view] { view->OnToolsBackgroundColor(); });
+  route(ID_TOOLS_CONFIGURE, [view] { view->OnToolsConfigure(); });
+  route(ID_VIEW_CURRENTINFO, [view] { view->OnViewCurrentInfo(); });
+  check(ID_TOOLS_ANIMATE, [view] { return view->m_animate; });
+  check(ID_VIEW_BOUNDINGBOX, [view] { return view->GetDocument()->m_showBoundingBox; });
+  check(ID_VIEW_PARTICLEEFFECT, [view] { return view->GetDocument()->m_showParticleEffect; });
+  // The file commands.
+  route(ID_FILE_NEW, [docTemplate] { docTemplate->OnFileNew(); });
+  route(ID_FILE_OPEN, [docTemplate] { docTemplate->OnFileOpen(); });
+  route(ID_FILE_SAVE, [docTemplate] { docTemplate->OnFileSave(); });
+  route(ID_FILE_SAVE_AS, [docTemplate] { docTemplate->OnFileSaveAs(); });
+  Bind(
+      wxEVT_MENU,
+      [docTemplate](wxCommandEvent& event) {
+        docTemplate->OnOpenRecentFile(static_cast<size_t>(event.GetId() - ID_FILE_MRU_FILE1));
+      },
+      ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + kMaxRecentFiles - 1);
+  // The frame's and the application's.
+  route(ID_VIEW_STATUS_BAR, [this] {
+    m_statusBar->Show(!m_statusBar->IsShown());
+    SendSizeEvent();
+  });
+  check(ID_VIEW_STATUS_BAR, [this] { return m_statusBar->IsShown(); });
+  route(ID_APP_EXIT, [this] { Close(); });
+  route(ID_APP_ABOUT, [] { TheApp().OnAppAbout(); });
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  if (event.CanVeto() && m_template && !m_template->SaveModified()) {
+    event.Veto();
+    return;
+  }
+  if (m_document) m_document->DeleteContents();
+  Destroy();
+}
+
+void CMainFrame::OnDropFiles(wxDropFilesEvent& event) {
+  Raise();
+  for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
+    m_template->OpenDocumentFile(event.GetFiles()[i].utf8_string());
+  }
+}

@@ -1,0 +1,93 @@
+#include "app/CQuasmirDoc.h"
+
+#include <wx/utils.h>
+
+#include "app/MessageBox.h"
+#include "effectfile/EffectFile.h"
+#include "render/Frame.h"
+
+CQuasmirDoc::CQuasmirDoc() { ApplyNewDocumentEffect(); }
+
+// The effect a new document starts with.
+void CQuasmirDoc::ApplyNewDocumentEffect() {
+  m_particleSystem.NumParticles = 300;
+  m_particleSystem.NumInitialParticles = 30;
+  m_particleSystem.SetGenerationVariation(Vec3(10, 10, 10));
+  m_particleSystem.UseGenerationVariation = true;
+  m_particleSystem.SetSize(Vec3(20, 20, 20));
+}
+
+void CQuasmirDoc::DeleteContents() {
+  m_updateTimes.Clear();
+  m_drawTimes.Clear();
+  m_particleSystem.ResetToDefaults();
+  m_boxHalfExtents = m_particleSystem.GetSize() * 0.5;
+}
+
+bool CQuasmirDoc::OnNewDocument() {
+  if (!Document::OnNewDocument()) return false;
+  m_particleSystem.ResetToDefaults();
+  m_boxHalfExtents = Vec3(10, 10, 10);
+  ApplyNewDocumentEffect();
+  return true;
+}
+
+bool CQuasmirDoc::OnOpenDocument(const std::string& path) {
+  DeleteContents();
+  SetModifiedFlag(true);
+  bool loaded = false;
+  {
+    wxBusyCursor wait;
+    loaded = LoadEffectFile(m_particleSystem, path);
+  }
+  if (!loaded) {
+    DeleteContents();
+    AppMessageBox(wxString::Format("Unable to open %s", wxString::FromUTF8(path)));
+    UpdateAllViews();
+  }
+  SetModifiedFlag(false);
+  return loaded;
+}
+
+bool CQuasmirDoc::OnSaveDocument(const std::string& path) {
+  wxBusyCursor wait;
+  if (!SaveEffectFile(m_particleSystem, path)) return false;
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CQuasmirDoc::TimedUpdate(uint32_t elapsedMs) {
+  m_timer.Start();
+  const int32_t steps = m_particleSystem.Update(elapsedMs);
+  m_timer.Stop();
+  m_updateTimes.Record(m_timer.ElapsedMilliseconds());
+  return steps > 0;
+}
+
+bool CQuasmirDoc::RestartEffect() {
+  m_boxHalfExtents = m_particleSystem.GetSize() * 0.5;
+  if (m_particleSystem.Restart()) return true;
+  AppMessageBox(wxString::Format("Not enough memory for %u particles. The effect is empty.",
+                                 m_particleSystem.NumParticles));
+  return false;
+}
+
+bool CQuasmirDoc::SetTexture(const std::string& path) {
+  const bool loaded = m_particleSystem.LoadTexture(path);
+  if (loaded) SetModifiedFlag(true);
+  return loaded;
+}
+
+void CQuasmirDoc::DrawScene() {
+  SceneOptions options;
+  options.ShowBoundingBox = m_showBoundingBox;
+  options.ShowParticleEffect = m_showParticleEffect;
+  options.BoxHalfExtents = m_boxHalfExtents;
+  RenderTimingHooks timing;
+  timing.BeforeRender = [this] { m_timer.Start(); };
+  timing.AfterRender = [this] {
+    m_timer.Stop();
+    m_drawTimes.Record(m_timer.ElapsedMilliseconds());
+  };
+  ::DrawScene(options, m_particleSystem, timing);
+}

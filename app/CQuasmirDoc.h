@@ -1,0 +1,53 @@
+#pragma once
+// The one document: the effect, the display switches, the bounding box that
+// the frame draws, and the timing of the simulation and of the particle
+// drawing (the last 50 of each).
+
+#include <string>
+
+#include "app/CPerfTimer.h"
+#include "app/Document.h"
+#include "app/TimingRing.h"
+#include "sim/ParticleSystem.h"
+#include "sim/Vector3D.h"
+
+class CQuasmirDoc : public Document {
+ public:
+  CQuasmirDoc();
+  ~CQuasmirDoc() override = default;
+
+  void DeleteContents() override;
+  bool OnNewDocument() override;
+  // Reads the effect file; on failure shows "Unable to open <path>" and
+  // leaves the reset effect. The modified flag is clear afterwards.
+  bool OnOpenDocument(const std::string& path) override;
+  // Writes the effect file; clears the modified flag on success. The caller
+  // (SingleDocTemplate) reports a failure.
+  bool OnSaveDocument(const std::string& path) override;
+
+  // Advances the effect by `elapsedMs` and records how long Update took;
+  // true when at least one simulation step ran.
+  bool TimedUpdate(uint32_t elapsedMs);
+  // Box from the effect's size, then a fresh pool. False, after a message
+  // naming the number of particles, when the pool cannot be allocated (the
+  // effect is then empty).
+  bool RestartEffect();
+  // Loads the particles' texture; marks the document modified when it did.
+  bool SetTexture(const std::string& path);
+  // Bounding box and particles (the particle drawing timed); GL current.
+  void DrawScene();
+
+  double AverageUpdateTime() const { return m_updateTimes.Average(); }
+  double AverageDrawTime() const { return m_drawTimes.Average(); }
+
+  bool m_showBoundingBox = true;
+  bool m_showParticleEffect = true;
+  ParticleSystem m_particleSystem;
+  CPerfTimer m_timer;
+  Vec3 m_boxHalfExtents{10, 10, 10};
+  TimingRing m_updateTimes;  // each ring keeps the index of its latest entry
+  TimingRing m_drawTimes;
+
+ private:
+  void ApplyNewDocumentEffect();
+};

@@ -1,0 +1,181 @@
+#include "app/CQuasmirView.h"
+
+#include <GL/gl.h>
+#include <wx/dcclient.h>
+
+#include "app/CQuasmirApp.h"
+#include "app/CQuasmirDoc.h"
+#include "app/TickCount.h"
+#include "render/CameraFitting.h"
+#include "render/Frame.h"
+#include "render/GlewSetup.h"
+
+CQuasmirView::CQuasmirView(wxWindow* parent, CQuasmirDoc* document,
+                           const wxGLAttributes& attributes)
+    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
+      m_clock(&GetTickCount),
+      m_document(document),
+      m_wakeTimer(this) {
+  // Every frame clears the whole window with GL; the window system never erases.
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, &CQuasmirView::OnPaint, this);
+  Bind(wxEVT_SIZE, &CQuasmirView::OnSize, this);
+  Bind(wxEVT_ERASE_BACKGROUND, &CQuasmirView::OnEraseBackground, this);
+  Bind(wxEVT_LEFT_DOWN, &CQuasmirView::OnLButtonDown, this);
+  Bind(wxEVT_LEFT_UP, &CQuasmirView::OnLButtonUp, this);
+  Bind(wxEVT_RIGHT_DOWN, &CQuasmirView::OnRButtonDown, this);
+  Bind(wxEVT_RIGHT_UP, &CQuasmirView::OnRButtonUp, this);
+  Bind(wxEVT_MOTION, &CQuasmirView::OnMouseMove, this);
+  Bind(wxEVT_KEY_DOWN, &CQuasmirView::OnKeyDown, this);
+  // The timer only wakes the idle processing, which runs the tick.
+  Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxWakeUpIdle(); });
+  TheApp().m_pView = this;
+}
+
+CQuasmirView::~CQuasmirView() {
+  m_wakeTimer.Stop();
+  if (TheApp().m_pView == this) TheApp().m_pView = nullptr;
+  // The texture object lives in the context and goes with it.
+  if (m_document) m_document->m_particleSystem.SetTextureBackend(nullptr);
+  m_context.reset();
+}
+
+void CQuasmirView::CreateContext() {
+  if (m_contextReady) return;
+  m_context = std::make_unique<wxGLContext>(this);
+  if (!m_context->IsOK() || !m_context->SetCurrent(*this)) return;
+  m_contextReady = true;
+  InitializeGlew();
+  InitializeGLState(m_backgroundColor.Red, m_backgroundColor.Green, m_backgroundColor.Blue);
+  if (m_document) m_document->m_particleSystem.SetTextureBackend(&m_textureBackend);
+  ApplyCameraToWindowSize();
+}
+
+// ---- Document/view ------------------------------------------------------------
+
+void CQuasmirView::OnInitialUpdate() {
+  m_document->RestartEffect();
+  FitCameraToEffect();
+  FitClippingPlanes();
+  if (m_contextReady) {
+    m_camera.ApplyProjection();
+    m_camera.ApplyView();
+  }
+  RefreshOrientation();
+  InvalidateView();
+}
+
+void CQuasmirView::AdvanceAnimation() {
+  if (!m_animate) return;
+  CQuasmirDoc* document = m_document;
+  const bool changed =
+      m_clock.Advance([document](uint32_t elapsedMs) { return document->TimedUpdate(elapsedMs); });
+  if (changed) InvalidateView();
+}
+
+void CQuasmirView::ScheduleNextTick() {
+  if (!m_animate) {
+    m_wakeTimer.Stop();
+    return;
+  }
+  m_wakeTimer.StartOnce(static_cast<int>(m_clock.MillisecondsUntilDue()));
+}
+
+// ---- Camera ----------------------------------------------------------------------
+
+void CQuasmirView::FitCameraToEffect() { ::FitCameraToEffect(m_camera, m_document->m_particleSystem); }
+
+void CQuasmirView::FitClippingPlanes() { ::FitClippingPlanes(m_camera, m_document->m_particleSystem); }
+
+void CQuasmirView::RefreshOrientation() { ::RefreshOrientation(m_camera, m_document->m_particleSystem); }
+
+// ---- Window ------------------------------------------------------------------------
+
+void CQuasmirView::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  OnDraw();
+}
+
+void CQuasmirView::OnDraw() {
+  if (!m_document || !m_contextReady) return;
+  ClearFrame();
+  m_document->DrawScene();
+  glFinish();
+  SwapBuffers();
+  ++m_framesDrawn;
+}
+
+void CQuasmirView::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  ApplyCameraToWindowSize();
+}
+
+void CQuasmirView::ApplyCameraToWindowSize() {
+  const wxSize size = GetClientSize() * GetContentScaleFactor();
+  SetViewportSize(m_camera, size.x, size.y);
+  if (!m_contextReady) return;
+  m_camera.ApplyViewport();
+  m_camera.ApplyProjection();
+  m_camera.ApplyView();
+}
+
+void CQuasmirView::OnEraseBackground(wxEraseEvent&) {}
+
+// ---- Mouse ---------------------------------------------------------------------------
+
+void CQuasmirView::OnLButtonDown(wxMouseEvent& event) {
+  SetFocus();
+  m_leftDragging = true;
+  m_lastMouseX = event.GetX();
+  m_lastMouseY = event.GetY();
+  event.Skip();
+}
+
+void CQuasmirView::OnLButtonUp(wxMouseEvent& event) {
+  m_leftDragging = false;
+  event.Skip();
+}
+
+void CQuasmirView::OnRButtonDown(wxMouseEvent& event) {
+  SetFocus();
+  m_rightDragging = true;
+  m_lastMouseX = event.GetX();
+  m_lastMouseY = event.GetY();
+  event.Skip();
+}
+
+void CQuasmirView::OnRButtonUp(wxMouseEvent& event) {
+  m_rightDragging = false;
+  event.Skip();
+}
+
+// Left drag orbits (one degree per pixel), right drag zooms (one step per
+// message, by its direction); Shift or both buttons hold the camera still.
+void CQuasmirView::OnMouseMove(wxMouseEvent& event) {
+  const int32_t dx = event.GetX() - m_lastMouseX;
+  const int32_t dy = event.GetY() - m_lastMouseY;
+  if (!event.ShiftDown()) {
+    if (m_leftDragging) {
+      if (!m_rightDragging) {
+        m_camera.Orbit(-static_cast<double>(dy), -static_cast<double>(dx));
+        RefreshOrientation();
+        if (m_contextReady) m_camera.ApplyView();
+        InvalidateView();
+      }
+    } else if (m_rightDragging) {
+      m_camera.Zoom(static_cast<double>(dy));
+      FitClippingPlanes();
+      if (m_contextReady) m_camera.ApplyProjection();
+      RefreshOrientation();
+      if (m_contextReady) m_camera.ApplyView();
+      InvalidateView();
+    }
+  }
+  m_lastMouseX = event.GetX();
+  m_lastMouseY = event.GetY();
+  event.Skip();
+}
+
+// No key has a meaning of its own here: the frame's accelerators get them.
+void CQuasmirView::OnKeyDown(wxKeyEvent& event) { event.Skip(); }

@@ -1,0 +1,111 @@
+#pragma once
+// The view: an OpenGL window showing the document's effect. It owns the GL
+// context (current from creation to destruction), the camera and the mouse
+// navigation, the animation clock and the background colour, and handles
+// the View and Tools commands.
+//
+// GUI tests (tests/app/) drive the real program in-process: the test binary
+// links vornidax_app, starts CQuasmirApp under Xvfb (GuiTestMain.cpp), and
+// then acts as a user would through GuiHarness.h: Command(id) posts a menu
+// command to the main frame, PressKey("b") / Drag(...) send real X events
+// through xdotool, PumpUntil(condition) runs the event loop until the
+// condition holds, and a DialogScript answers every modal dialog (message
+// boxes, file and colour dialogs, our own dialogs) with a callback while
+// recording its title and text. Tests then read CQuasmirApp::m_pView, its
+// document and pixels of the canvas.
+
+#include <cstdint>
+#include <memory>
+
+#include <wx/glcanvas.h>
+#include <wx/timer.h>
+
+#include "app/AnimationClock.h"
+#include "app/DocumentView.h"
+#include "render/GLCamera.h"
+#include "render/GLTextureBackend.h"
+
+class CQuasmirDoc;
+
+struct ColorRGB {
+  uint8_t Red = 192, Green = 192, Blue = 192;
+  bool operator==(const ColorRGB&) const = default;
+};
+
+class CQuasmirView : public wxGLCanvas, public DocumentView {
+ public:
+  // Creates the window with the pixel format of `attributes` (see
+  // ChoosePixelFormat in CQuasmirView.cpp); `document` outlives the view.
+  CQuasmirView(wxWindow* parent, CQuasmirDoc* document, const wxGLAttributes& attributes);
+  ~CQuasmirView() override;
+
+  CQuasmirDoc* GetDocument() const { return m_document; }
+
+  // Makes the view's context current for the rest of its life, initialises
+  // GLEW and the GL state, and applies the camera. Needs the window shown.
+  void CreateContext();
+  bool HasContext() const { return m_contextReady; }
+
+  // ---- Document/view ----------------------------------------------------------
+  void OnInitialUpdate() override;
+  // The animation tick, run from the application's idle processing.
+  void AdvanceAnimation();
+  // While animation is on, wakes the idle processing when the next period
+  // is due (nothing runs in between).
+  void ScheduleNextTick();
+  // One repaint without erasing; several requests before the paint give one.
+  void InvalidateView() { Refresh(false); }
+
+  // ---- Camera --------------------------------------------------------------------
+  void FitCameraToEffect();
+  void FitClippingPlanes();
+  void RefreshOrientation();
+
+  // ---- Commands (menu and accelerators) -------------------------------------------
+  void OnToolsAnimate();
+  void OnViewBoundingBox();
+  void OnViewParticleEffect();
+  void OnToolsSetTexture();
+  void OnToolsBackgroundColor();
+  void OnToolsConfigure();  // ViewConfigure.cpp
+  void OnViewCurrentInfo();
+  // Applies `color` as the clear colour and repaints.
+  void SetBackgroundColor(const ColorRGB& color);
+
+  // ---- State ---------------------------------------------------------------------
+  GLCamera m_camera;
+  bool m_leftDragging = false;
+  bool m_rightDragging = false;
+  int32_t m_lastMouseX = 0;
+  int32_t m_lastMouseY = 0;
+
+  bool m_animate = false;
+  AnimationClock m_clock;  // m_lastTick, 50 ms period, at most 5 per idle pass
+  ColorRGB m_backgroundColor;
+
+  // Frames drawn since the view was created (for tests and measurements).
+  uint64_t FramesDrawn() const { return m_framesDrawn; }
+
+ private:
+  void OnPaint(wxPaintEvent& event);
+  void OnDraw();
+  void OnSize(wxSizeEvent& event);
+  void OnEraseBackground(wxEraseEvent& event);
+  void OnLButtonDown(wxMouseEvent& event);
+  void OnLButtonUp(wxMouseEvent& event);
+  void OnRButtonDown(wxMouseEvent& event);
+  void OnRButtonUp(wxMouseEvent& event);
+  void OnMouseMove(wxMouseEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void ApplyCameraToWindowSize();
+  // Restarts the animation clock after a modal dialog, so the time spent in
+  // it is not simulated.
+  void RestartClockIfAnimating();
+
+  CQuasmirDoc* m_document;
+  std::unique_ptr<wxGLContext> m_context;
+  bool m_contextReady = false;
+  GLTextureBackend m_textureBackend;
+  wxTimer m_wakeTimer;
+  uint64_t m_framesDrawn = 0;
+};

@@ -1,0 +1,29 @@
+#include "app/MessageBox.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include "app/ResourceIds.h"
+#include "app/Resources.h"
+
+namespace {
+wxWindow* MainWindow() {
+  wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+  return top != nullptr && top->IsShown() ? top : nullptr;
+}
+}  // namespace
+
+void AppMessageBox(const wxString& text) {
+  wxMessageDialog box(MainWindow(), text, LoadResourceString(AFX_IDS_APP_TITLE),
+                      wxOK | wxICON_EXCLAMATION);
+  box.ShowModal();
+}
+
+int AskSaveChanges(const wxString& documentTitle) {
+  wxString text = "Save changes to %1?";
+  text.Replace("%1", documentTitle);
+  wxMessageDialog box(MainWindow(), text, LoadResourceString(AFX_IDS_APP_TITLE),
+                      wxYES_NO | wxCANCEL | wxICON_EXCLAMATION);
+  const int answer = box.ShowModal();
+  return answer == wxID_YES || answer == wxID_NO ? answer : wxID_CANCEL;
+}

@@ -1,0 +1,67 @@
+// The view's commands: Animate, Bounding Box, Particle Effect, Set Texture,
+// Set Background Color.
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "app/CQuasmirDoc.h"
+#include "app/CQuasmirView.h"
+#include "render/Frame.h"
+
+void CQuasmirView::OnToolsAnimate() {
+  if (m_animate) {
+    m_animate = false;
+  } else {
+    // The first period is simulated one full period from now.
+    m_clock.Restart();
+    m_animate = true;
+  }
+  ScheduleNextTick();
+}
+
+void CQuasmirView::OnViewBoundingBox() {
+  m_document->m_showBoundingBox = !m_document->m_showBoundingBox;
+  InvalidateView();
+}
+
+void CQuasmirView::OnViewParticleEffect() {
+  m_document->m_showParticleEffect = !m_document->m_showParticleEffect;
+  InvalidateView();
+}
+
+void CQuasmirView::RestartClockIfAnimating() {
+  if (m_animate) m_clock.Restart();
+}
+
+void CQuasmirView::OnToolsSetTexture() {
+  wxFileDialog dialog(nullptr, "Open", wxEmptyString,
+                      wxString::FromUTF8(m_document->m_particleSystem.GetTextureFile()),
+                      "Supported Textures (*.bmp,*.tga)|*.bmp;*.tga|All Files (*.*)|*.*",
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dialog.ShowModal() == wxID_OK) {
+    wxString path = dialog.GetPath();
+    // A name typed without an extension means a .tga file.
+    if (!wxFileName(path).HasExt() && !wxFileName::FileExists(path)) path += ".tga";
+    wxBusyCursor wait;
+    if (m_document->SetTexture(path.utf8_string())) InvalidateView();
+  }
+  RestartClockIfAnimating();
+}
+
+void CQuasmirView::OnToolsBackgroundColor() {
+  wxColourData data;
+  data.SetColour(wxColour(m_backgroundColor.Red, m_backgroundColor.Green, m_backgroundColor.Blue));
+  wxColourDialog dialog(nullptr, &data);
+  if (dialog.ShowModal() == wxID_OK) {
+    const wxColour chosen = dialog.GetColourData().GetColour();
+    SetBackgroundColor(ColorRGB{chosen.Red(), chosen.Green(), chosen.Blue()});
+  }
+  RestartClockIfAnimating();
+}
+
+void CQuasmirView::SetBackgroundColor(const ColorRGB& color) {
+  m_backgroundColor = color;
+  if (m_contextReady) SetClearColor(color.Red, color.Green, color.Blue);
+  InvalidateView();
+}

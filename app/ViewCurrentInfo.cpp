@@ -1,0 +1,20 @@
+// The Current Info command: a snapshot of the timings and the particle count.
+#include "app/CQuasmirDoc.h"
+#include "app/CQuasmirView.h"
+#include "app/DialogInfo.h"
+
+void CQuasmirView::OnViewCurrentInfo() {
+  DialogInfo dialog;
+  const CQuasmirDoc& doc = *m_document;
+  dialog.m_lastUpdateText = "Last Update Time: " + FormatMilliseconds(doc.m_updateTimes.Latest()) + " ms";
+  dialog.m_averageUpdateText =
+      "Average Last 50 Update Times: " + FormatMilliseconds(doc.AverageUpdateTime()) + " ms";
+  dialog.m_lastDrawText = "Last Render Time: " + FormatMilliseconds(doc.m_drawTimes.Latest()) + " ms";
+  dialog.m_averageDrawText =
+      "Average Last 50 Render Times: " + FormatMilliseconds(doc.AverageDrawTime()) + " ms";
+  dialog.m_livingParticlesText =
+      wxString::Format("Current Living Particles: %u", doc.m_particleSystem.CountLivingParticles());
+  m_animate = false;
+  ScheduleNextTick();
+  dialog.ShowModal();
+}

@@ -1,0 +1,3 @@
+#include "app/CQuasmirApp.h"
+
+wxIMPLEMENT_APP(CQuasmirApp);

@@ -1,0 +1,286 @@
+#include "GuiHarness.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <wx/colordlg.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include "app/CMainFrame.h"
+#include "app/CQuasmirApp.h"
+#include "app/CQuasmirDoc.h"
+#include "app/CQuasmirView.h"
+#include "app/ProfileSettings.h"
+
+namespace gui {
+namespace {
+Display* XDisplay() {
+  static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
+// Events the program has seen, counted by handlers the harness adds.
+int g_keysSeen = 0;
+int g_buttonReleasesSeen = 0;
+bool g_countersInstalled = false;
+
+void InstallCounters() {
+  if (g_countersInstalled) return;
+  g_countersInstalled = true;
+  Frame().Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+    ++g_keysSeen;
+    event.Skip();
+  });
+  auto release = [](wxMouseEvent& event) {
+    ++g_buttonReleasesSeen;
+    event.Skip();
+  };
+  View().Bind(wxEVT_LEFT_UP, release);
+  View().Bind(wxEVT_RIGHT_UP, release);
+}
+
+int CountKeys(const std::string& keys) {
+  std::istringstream words(keys);
+  int count = 0;
+  std::string word;
+  while (words >> word) {
+    // "ctrl+c" is two key presses (the modifier and the key).
+    count += 1 + static_cast<int>(std::count(word.begin(), word.end(), '+'));
+  }
+  return count;
+}
+}  // namespace
+
+CQuasmirApp& App() { return TheApp(); }
+CMainFrame& Frame() { return *App().m_mainFrame; }
+CQuasmirView& View() { return *App().m_pView; }
+CQuasmirDoc& Doc() { return *App().m_document; }
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  if (done()) return true;
+  wxGUIEventLoop loop;
+  wxEventLoopActivator activate(&loop);
+  const wxLongLong deadline = wxGetLocalTimeMillis() + timeoutMs;
+  wxTimer poll;
+  poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (done() || wxGetLocalTimeMillis() > deadline) loop.Exit();
+  });
+  poll.Start(2);
+  loop.Run();
+  poll.Stop();
+  return done();
+}
+
+void PumpPending() {
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle();
+  }
+}
+
+void Command(int id) {
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(&Frame());
+  Frame().ProcessWindowEvent(event);
+  PumpPending();
+}
+
+bool Xdotool(const std::string& arguments) {
+  const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The canvas's X window, walked up to the child of the root: the frame's
+// top-level window (there is no window manager under Xvfb to reparent it).
+unsigned long FrameWindowId() {
+  Display* display = XDisplay();
+  Window window = View().GetXWindow();
+  while (display && window) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) break;
+    window = parent;
+  }
+  return window;
+}
+
+bool PressKey(const std::string& keys) {
+  InstallCounters();
+  const int before = g_keysSeen;
+  const std::string window = std::to_string(FrameWindowId());
+  if (!Xdotool("windowfocus --sync " + window)) return false;
+  PumpPending();
+  if (!Xdotool("key --delay 20 " + keys)) return false;
+  // Modifiers produce key events too; wait until the last key was handled.
+  const int expected = CountKeys(keys);
+  const bool seen = PumpUntil([&] { return g_keysSeen - before >= expected; }, 5000);
+  PumpPending();
+  return seen;
+}
+
+bool DragOnCanvas(int button, wxPoint from, wxPoint to, int steps, const std::string& holdKey) {
+  InstallCounters();
+  const int before = g_buttonReleasesSeen;
+  const wxPoint origin = View().GetScreenPosition();
+  const std::string window = std::to_string(FrameWindowId());
+  Xdotool("windowfocus --sync " + window);
+  std::string command;
+  auto moveTo = [&](wxPoint p) {
+    command += " mousemove " + std::to_string(origin.x + p.x) + " " + std::to_string(origin.y + p.y);
+  };
+  moveTo(from);
+  if (!holdKey.empty()) command += " keydown " + holdKey;
+  command += " mousedown " + std::to_string(button);
+  for (int i = 1; i <= steps; ++i) {
+    moveTo(wxPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
+    command += " sleep 0.02";
+  }
+  command += " mouseup " + std::to_string(button);
+  if (!holdKey.empty()) command += " keyup " + holdKey;
+  if (!Xdotool(command)) return false;
+  const bool seen = PumpUntil([&] { return g_buttonReleasesSeen > before; }, 5000);
+  PumpPending();
+  return seen;
+}
+
+bool RedrawAndWait() {
+  const uint64_t before = View().FramesDrawn();
+  View().InvalidateView();
+  return PumpUntil([&] { return View().FramesDrawn() > before; }, 5000);
+}
+
+namespace {
+// The canvas as the X server shows it, as RGB rows top first.
+std::vector<unsigned char> ReadCanvas(int& width, int& height) {
+  const wxSize size = View().GetClientSize();
+  width = size.x;
+  height = size.y;
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+  XImage* image = XGetImage(XDisplay(), View().GetXWindow(), 0, 0, width, height, AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      unsigned char* out = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+      out[0] = (pixel >> 16) & 0xff;
+      out[1] = (pixel >> 8) & 0xff;
+      out[2] = pixel & 0xff;
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+}  // namespace
+
+wxColour CanvasPixel(wxPoint at) {
+  int width = 0, height = 0;
+  const auto pixels = ReadCanvas(width, height);
+  const size_t offset = (static_cast<size_t>(at.y) * width + at.x) * 3;
+  return wxColour(pixels[offset], pixels[offset + 1], pixels[offset + 2]);
+}
+
+size_t CountCanvasPixels(const wxColour& colour) {
+  int width = 0, height = 0;
+  const auto pixels = ReadCanvas(width, height);
+  size_t count = 0;
+  for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+    if (pixels[i] == colour.Red() && pixels[i + 1] == colour.Green() &&
+        pixels[i + 2] == colour.Blue()) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+std::string TempDir() {
+  static std::string dir = [] {
+    std::string pattern = std::filesystem::temp_directory_path() / "vornidax-gui-XXXXXX";
+    char* made = mkdtemp(pattern.data());
+    std::string path = made ? made : "/tmp";
+    std::atexit([] {});
+    return path;
+  }();
+  return dir;
+}
+
+std::string WriteFile(const std::string& name, const std::string& content) {
+  const std::string path = TempDir() + "/" + name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string ProfilePath() { return ProfileFilePath(); }
+
+Answer Reply(int id) {
+  return [id](wxDialog&) { return id; };
+}
+
+Answer ChooseFile(const std::string& path) {
+  return [path](wxDialog& dialog) {
+    if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) files->SetPath(wxString::FromUTF8(path));
+    return static_cast<int>(wxID_OK);
+  };
+}
+
+Answer ChooseColour(const wxColour& colour) {
+  return [colour](wxDialog& dialog) {
+    if (auto* colours = dynamic_cast<wxColourDialog*>(&dialog)) colours->GetColourData().SetColour(colour);
+    return static_cast<int>(wxID_OK);
+  };
+}
+
+DialogScript::DialogScript() { Register(); }
+DialogScript::~DialogScript() { Unregister(); }
+
+DialogScript& DialogScript::Then(Answer answer) {
+  m_answers.push(std::move(answer));
+  return *this;
+}
+
+int DialogScript::Enter(wxDialog* dialog) {
+  SeenDialog seen;
+  seen.Title = dialog->GetTitle();
+  if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+    seen.Kind = "message";
+    seen.Message = box->GetMessage();
+    seen.Style = box->GetMessageDialogStyle();
+  } else if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+    seen.Kind = "file";
+    seen.Wildcard = files->GetWildcard();
+    seen.DefaultName = files->GetFilename();
+  } else if (dynamic_cast<wxColourDialog*>(dialog)) {
+    seen.Kind = "colour";
+  } else {
+    seen.Kind = wxString(dialog->GetClassInfo()->GetClassName()).utf8_string();
+  }
+  Seen.push_back(seen);
+  if (m_answers.empty()) {
+    ++Unexpected;
+    return wxID_CANCEL;
+  }
+  Answer answer = std::move(m_answers.front());
+  m_answers.pop();
+  return answer(*dialog);
+}
+
+}  // namespace gui
