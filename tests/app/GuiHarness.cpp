@@ -266,6 +266,7 @@ int DialogScript::Enter(wxDialog* dialog) {
     seen.Style = box->GetMessageDialogStyle();
   } else if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
     seen.Kind = "file";
+    seen.Title = files->GetMessage();  // a file dialog's title
     seen.Wildcard = files->GetWildcard();
     seen.DefaultName = files->GetFilename();
   } else if (dynamic_cast<wxColourDialog*>(dialog)) {
