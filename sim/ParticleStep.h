@@ -35,7 +35,7 @@ struct StepContext {
 // Ages, moves and possibly kills `p`; true when it held a particle that is
 // still alive. `sampleUpdateForce` gives the step's update-force displacement.
 template <typename Sampler>
-inline bool StepParticle(Particle& p, const StepContext& c, Sampler&& sampleUpdateForce) {
+[[gnu::always_inline]] inline bool StepParticle(Particle& p, const StepContext& c, Sampler&& sampleUpdateForce) {
   if (p.Age == 0) return false;
   p.Age += c.UpdateStep;
   if (c.MaxAge != 0 && p.Age > c.MaxAge) {
