@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "effect, then for each frame advances it by 50 ms and writes DIR/frame0001.png,\n"
     "DIR/frame0002.png, ... (DIR is created when missing). Needs no X server.\n"
     "  --frames N           frames to write, 1 to 100000 (default 1)\n"
-    "  --size WxH           picture size in pixels, each 1 to 8192 (default 640x480,\n"
+    "  --size WxH           picture size in pixels, each 1 to 4096 (default 640x480,\n"
     "                       the viewer's window)\n"
     "  --background RRGGBB  background colour in hex (default C0C0C0)\n"
     "  --no-box             do not draw the effect's bounding box\n"
@@ -44,7 +44,7 @@ constexpr const char* kUsage =
 
 constexpr uint32_t kFrameMilliseconds = 50;  // one animation period of the viewer
 constexpr uint32_t kMaxFrames = 100000;
-constexpr int32_t kMaxSide = 8192;
+constexpr int32_t kMaxSide = 4096;
 
 struct RenderOptions {
   std::string EffectPath;
@@ -129,7 +129,7 @@ std::string ParseArguments(int argc, char** argv, RenderOptions& options) {
       const size_t x = text.find('x');
       const auto w = x == std::string::npos ? std::nullopt : ParseCount(text.substr(0, x), kMaxSide);
       const auto h = x == std::string::npos ? std::nullopt : ParseCount(text.substr(x + 1), kMaxSide);
-      if (!w || !h) return "--size must be WxH with each side from 1 to 8192, not '" + text + "'";
+      if (!w || !h) return "--size must be WxH with each side from 1 to 4096, not '" + text + "'";
       options.Width = static_cast<int32_t>(*w);
       options.Height = static_cast<int32_t>(*h);
     } else if (arg == "--background") {
