@@ -11,6 +11,12 @@
 #include "sim/ParticleStep.h"
 #include "sim/Random.h"
 
+namespace {
+// How far ahead walks through the pool order fetch records: sorted pools
+// point all over the record block.
+constexpr size_t kPrefetchAhead = 16;
+}  // namespace
+
 ParticleSystem::ParticleSystem() { ResetToDefaults(); }
 
 ParticleSystem::~ParticleSystem() { ResetToDefaults(); }
@@ -116,7 +122,10 @@ void ParticleSystem::FreeParticles() {
 uint32_t ParticleSystem::CountLivingParticles() const {
   const size_t n = std::min<size_t>(NumParticles, Pool.size());
   uint32_t living = 0;
-  for (size_t i = 0; i < n; ++i) living += Pool[i]->Age != 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchAhead < n) __builtin_prefetch(&Pool[i + kPrefetchAhead]->Age);
+    living += Pool[i]->Age != 0;
+  }
   return living;
 }
 
@@ -264,7 +273,6 @@ uint32_t ParticleSystem::StepPool(bool& allAlive) {
 namespace {
 constexpr uint32_t kTwoDrawsMul = vornidax_random::kMultiplier * vornidax_random::kMultiplier;
 constexpr uint32_t kTwoDrawsAdd = vornidax_random::kIncrement * vornidax_random::kMultiplier + vornidax_random::kIncrement;
-constexpr size_t kPrefetchAhead = 16;
 }  // namespace
 
 bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
@@ -385,7 +393,10 @@ void ParticleSystem::RespawnParticles(uint32_t living) {
   const uint32_t freeSlots = NumParticles - living;
   if (freeSlots < MinNewParticles) return;
   uint32_t born = 0;
-  for (size_t i = 0; i < Pool.size() && born < MaxNewParticles; ++i) {
+  const size_t count = Pool.size();
+  for (size_t i = 0; i < count && born < MaxNewParticles; ++i) {
+    // After a sort the living stand first, scattered in memory.
+    if (i + kPrefetchAhead < count) __builtin_prefetch(&Pool[i + kPrefetchAhead]->Age);
     if (Pool[i]->Age == 0) {
       EmitParticle(static_cast<uint32_t>(i));
       ++born;
