@@ -26,6 +26,10 @@ bool HasExtension(const char* list, const char* name) {
   return false;
 }
 
+// The surfaceless display is one per process and shared by every context
+// made on it; it is terminated when the last of them is destroyed.
+int InitializedContexts = 0;
+
 }  // namespace
 
 OffscreenContext::~OffscreenContext() { Destroy(); }
@@ -54,6 +58,7 @@ bool OffscreenContext::Create(int32_t width, int32_t height, std::string* error)
     Display = nullptr;  // never initialised: nothing to terminate
     return fail(EglErrorText("eglInitialize"));
   }
+  ++InitializedContexts;
   if (!eglBindAPI(EGL_OPENGL_API)) return fail(EglErrorText("eglBindAPI(EGL_OPENGL_API)"));
 
   const EGLint configAttributes[] = {
@@ -94,10 +99,12 @@ bool OffscreenContext::Create(int32_t width, int32_t height, std::string* error)
 void OffscreenContext::Destroy() {
   if (Display) {
     EGLDisplay display = Display;
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (Context && eglGetCurrentContext() == Context) {
+      eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
     if (Context) eglDestroyContext(display, Context);
     if (Surface) eglDestroySurface(display, Surface);
-    eglTerminate(display);
+    if (--InitializedContexts == 0) eglTerminate(display);
   }
   Display = Surface = Context = nullptr;
   Width_ = Height_ = 0;

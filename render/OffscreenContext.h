@@ -2,7 +2,8 @@
 // A GL context of our own that needs no window system: EGL on Mesa's
 // surfaceless platform, desktop GL (compatibility profile), drawing into an
 // RGBA8 pbuffer with a depth buffer of at least 24 bits. Used by the headless
-// render command, the render tests and the benchmarks.
+// render command, the render tests and the benchmarks. Several may exist at
+// once; the one made current last is current. Use from one thread.
 
 #include <cstdint>
 #include <string>

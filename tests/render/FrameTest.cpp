@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "OffscreenFixture.h"
@@ -134,4 +135,25 @@ TEST_F(OffscreenTest, SceneSwitchesAndTimingHooks) {
   DrawScene({.ShowBoundingBox = false, .ShowParticleEffect = true}, system, hooks);
   EXPECT_EQ(calls, (std::vector<char>{'[', ']'}));
   EXPECT_GT(BoundsOfChange(AllPixels(), kSize, kBackground).Count, 0);
+}
+
+TEST(OffscreenContext, TwoContextsLiveSideBySide) {
+  std::string error;
+  auto first = std::make_unique<OffscreenContext>();
+  ASSERT_TRUE(first->Create(8, 8, &error)) << error;
+  OffscreenContext second;
+  ASSERT_TRUE(second.Create(4, 2, &error)) << error;
+  first.reset();  // must leave the second one current and working
+  InitializeGLState(10, 20, 30);
+  ClearFrame();
+  const std::vector<uint8_t> rgb = second.ReadRgbTopDown();
+  ASSERT_EQ(rgb.size(), 4u * 2 * 3);
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    EXPECT_EQ(rgb[i], 10);
+    EXPECT_EQ(rgb[i + 1], 20);
+    EXPECT_EQ(rgb[i + 2], 30);
+  }
+  EXPECT_FALSE(second.Create(0, 5, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(second.IsCurrent());
 }
