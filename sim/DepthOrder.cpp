@@ -1,5 +1,6 @@
 #include "sim/DepthOrder.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -9,58 +10,54 @@ namespace {
 constexpr int kDigitBits = 11;
 constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
 constexpr size_t kBuckets = size_t(1) << kDigitBits;
-using Histogram = std::array<size_t, kBuckets>;
+constexpr size_t kPieces = 8;
+using Histogram = std::array<uint32_t, kBuckets>;
 
 inline size_t DigitOf(uint64_t key, int digit) { return (key >> (digit * kDigitBits)) & (kBuckets - 1); }
-
-void Count(const KeyedRecord* items, size_t begin, size_t end, int digit, Histogram& counts) {
-  counts.fill(0);
-  for (size_t i = begin; i < end; ++i) ++counts[DigitOf(items[i].Key, digit)];
-}
-
-// Moves items[begin, end) to their places in `to`; `next` holds, per bucket,
-// the place of the next item and is advanced.
-void Scatter(const KeyedRecord* items, size_t begin, size_t end, int digit, Histogram& next, KeyedRecord* to) {
-  for (size_t i = begin; i < end; ++i) {
-    const KeyedRecord item = items[i];
-    to[next[DigitOf(item.Key, digit)]++] = item;
-  }
+inline size_t PieceStart(size_t k, size_t pieces, size_t count) {
+  return count / pieces * k + std::min(k, count % pieces);
 }
 
 }  // namespace
 
 void RadixSortByKey(KeyedRecord* items, KeyedRecord* scratch, size_t count, HelperThread* helper) {
   if (count < 2) return;
-  // Each half of the array is counted and scattered by its own thread; the
-  // first half's items of a bucket go before the second half's, which keeps
-  // the sort stable.
-  Histogram counts[2];  // one per half; 32 KB
-  const size_t middle = helper ? count / 2 : count;
+  // The array is cut into pieces, counted and scattered piece by piece (by
+  // either thread); a bucket's items from earlier pieces go before those of
+  // later ones, which keeps the sort stable.
+  const size_t pieces = helper ? kPieces : 1;
+  Histogram counts[kPieces];  // 64 KB
   KeyedRecord* from = items;
   KeyedRecord* to = scratch;
   for (int d = 0; d < kDigits; ++d) {
-    auto countFirst = [&] { Count(from, 0, middle, d, counts[0]); };
-    auto countSecond = [&] { Count(from, middle, count, d, counts[1]); };
-    if (helper) helper->RunAlongside(countSecond, countFirst);
-    else {
-      countFirst();
-      counts[1].fill(0);
-    }
+    auto countPiece = [&](size_t k) {
+      Histogram& h = counts[k];
+      h.fill(0);
+      for (size_t i = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); i < end; ++i) {
+        ++h[DigitOf(from[i].Key, d)];
+      }
+    };
+    if (helper) helper->ForEach(pieces, countPiece);
+    else countPiece(0);
     // A digit that every key shares leaves the order as it is.
     const size_t firstDigit = DigitOf(from[0].Key, d);
-    if (counts[0][firstDigit] + counts[1][firstDigit] == count) continue;
-    size_t offset = 0;
+    size_t sharing = 0;
+    for (size_t k = 0; k < pieces; ++k) sharing += counts[k][firstDigit];
+    if (sharing == count) continue;
+    uint32_t offset = 0;
     for (size_t b = 0; b < kBuckets; ++b) {
-      offset += std::exchange(counts[0][b], offset);
-      offset += std::exchange(counts[1][b], offset);
+      for (size_t k = 0; k < pieces; ++k) offset += std::exchange(counts[k][b], offset);
     }
-    auto scatterFirst = [&] { Scatter(from, 0, middle, d, counts[0], to); };
-    auto scatterSecond = [&] { Scatter(from, middle, count, d, counts[1], to); };
-    if (helper) helper->RunAlongside(scatterSecond, scatterFirst);
-    else scatterFirst();
+    auto scatterPiece = [&](size_t k) {
+      Histogram& next = counts[k];
+      for (size_t i = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); i < end; ++i) {
+        const KeyedRecord item = from[i];
+        to[next[DigitOf(item.Key, d)]++] = item;
+      }
+    };
+    if (helper) helper->ForEach(pieces, scatterPiece);
+    else scatterPiece(0);
     std::swap(from, to);
   }
-  if (from != items) {
-    for (size_t i = 0; i < count; ++i) items[i] = from[i];
-  }
+  if (from != items) std::copy(from, from + count, items);
 }

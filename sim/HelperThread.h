@@ -1,10 +1,13 @@
 #pragma once
-// A second thread that the simulation hands one half of a large piece of
-// work while the calling thread does the other half. The thread starts with
-// the object and waits between tasks; without it (it could not be started)
-// both halves run on the caller, one after the other.
+// A second thread that shares large pieces of work with the calling thread.
+// The work comes as numbered pieces that both threads take in turn until
+// none is left, so when the machine is busy and the helper does not get to
+// run, the caller simply does every piece itself instead of waiting for it.
+// Without a thread (it could not be started) the caller does all pieces.
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -18,30 +21,35 @@ class HelperThread {
 
   bool Running() const { return Thread.joinable(); }
 
-  // Runs helperTask() on the helper thread and ownTask() on the caller;
-  // returns when both have finished. The two must not touch the same data.
-  template <typename HelperTask, typename OwnTask>
-  void RunAlongside(HelperTask& helperTask, OwnTask& ownTask) {
-    if (!Running()) {
-      helperTask();
-      ownTask();
+  // Calls piece(i) once for every i from 0 to count - 1, on this thread and
+  // the helper; returns when all calls have finished. Pieces must not touch
+  // the same data.
+  template <typename Piece>
+  void ForEach(size_t count, Piece& piece) {
+    if (!Running() || count < 2) {
+      for (size_t i = 0; i < count; ++i) piece(i);
       return;
     }
-    Post([](void* task) { (*static_cast<HelperTask*>(task))(); }, &helperTask);
-    ownTask();
-    WaitForHelper();
+    Open([](void* p, size_t i) { (*static_cast<Piece*>(p))(i); }, &piece, count);
+    TakePieces();
+    Close();
   }
 
  private:
-  void Post(void (*function)(void*), void* argument);
-  void WaitForHelper();
+  void Open(void (*function)(void*, size_t), void* argument, size_t count);
+  void TakePieces();
+  void Close();
   void Loop();
 
   std::mutex Mutex;
   std::condition_variable Wake;
-  void (*Function)(void*) = nullptr;
+  void (*Function)(void*, size_t) = nullptr;
   void* Argument = nullptr;
-  uint64_t Posted = 0, Finished = 0;
+  size_t Count = 0;
+  std::atomic<size_t> Next{0};
+  uint64_t Posted = 0;
+  bool JobOpen = false;
+  bool HelperInside = false;
   bool Quit = false;
   std::thread Thread;
 };

@@ -273,6 +273,9 @@ uint32_t ParticleSystem::StepPool(bool& allAlive) {
 namespace {
 constexpr uint32_t kTwoDrawsMul = vornidax_random::kMultiplier * vornidax_random::kMultiplier;
 constexpr uint32_t kTwoDrawsAdd = vornidax_random::kIncrement * vornidax_random::kMultiplier + vornidax_random::kIncrement;
+
+// Piece `k` of `pieces` nearly equal pieces of [0, count).
+inline size_t PieceStart(size_t k, size_t pieces, size_t count) { return count / pieces * k + std::min(k, count % pieces); }
 }  // namespace
 
 bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
@@ -282,9 +285,10 @@ bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
   const StepContext c = MakeStepContext();
   const FastForceSampler& sampler = *Sampler_;
   Particle* const records = Records.get();
-  const bool parallel = Helper_ && Helper_->Running();
+  HelperThread* const helper = Helper_ && Helper_->Running() ? Helper_.get() : nullptr;
+  const bool draws = sampler.Draws();
 
-  if (!parallel && (PoolInRecordOrder_ || !sampler.Draws())) {
+  if (!helper && (PoolInRecordOrder_ || !draws)) {
     // Stepping in record order draws in pool order (or draws nothing).
     uint32_t& state = vornidax_random::g_state;
     auto sample = [&sampler, &state] { return sampler.Sample(state); };
@@ -295,73 +299,67 @@ bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
     return true;
   }
 
-  // The pool order decides which numbers each particle draws. Walking the
-  // pool, every particle that will sample the force gets the state its two
-  // draws start from, as seed = Mul * base + Add: the first half of the pool
-  // knows its states outright (Mul 0); the second half's base is the state
-  // after the first half's draws, known only when that half is walked.
-  // Then the records are stepped in memory order, each from its seed, and
-  // the program-wide state ends where stepping in pool order leaves it.
+  // The pool is cut into pieces, each walked on its own (by either thread).
+  // A piece's particles draw after every particle of the pieces before it, so
+  // each piece first learns which states its draws take relative to its own
+  // start, base[k]; the bases follow one from the other once all pieces are
+  // walked, and the program-wide state ends at base[pieces].
+  const size_t pieces = helper ? kPieces : 1;
+  uint32_t baseMul[kPieces], baseAdd[kPieces], base[kPieces + 1];
+  uint32_t alive[kPieces] = {};
+  const uint32_t start = vornidax_random::g_state;
   StepSeed* const seeds = StepSeeds_.get();
   Particle* const* const pool = Pool.data();
-  const size_t poolMiddle = parallel ? count / 2 : count;
-  const uint32_t start = vornidax_random::g_state;
-  uint32_t secondBase = start, endMul = 1, endAdd = 0;
-  if (sampler.Draws()) {
-    auto seedFirstHalf = [&] {
-      uint32_t state = start;
-      for (size_t i = 0; i < poolMiddle; ++i) {
-        if (i + kPrefetchAhead < count) __builtin_prefetch(&pool[i + kPrefetchAhead]->Age);
-        const Particle* p = pool[i];
-        if (c.SurvivesAgeing(p->Age)) {
-          seeds[p - records] = {0, state};
-          state = state * kTwoDrawsMul + kTwoDrawsAdd;
-        }
-      }
-      secondBase = state;
-    };
-    auto seedSecondHalf = [&] {
+  const bool seeded = draws && !PoolInRecordOrder_;
+  if (draws) {
+    // seed = Mul * base[Piece] + Add for every particle that will sample.
+    auto walkPiece = [&](size_t k) {
+      const size_t begin = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count);
       uint32_t mul = 1, add = 0;
-      for (size_t i = poolMiddle; i < count; ++i) {
-        if (i + kPrefetchAhead < count) __builtin_prefetch(&pool[i + kPrefetchAhead]->Age);
+      for (size_t i = begin; i < end; ++i) {
+        if (i + kPrefetchAhead < end) __builtin_prefetch(&pool[i + kPrefetchAhead]->Age);
         const Particle* p = pool[i];
         if (c.SurvivesAgeing(p->Age)) {
-          seeds[p - records] = {mul, add};
+          if (seeded) seeds[p - records] = {mul, add, static_cast<uint32_t>(k)};
           mul = mul * kTwoDrawsMul;
           add = add * kTwoDrawsMul + kTwoDrawsAdd;
         }
       }
-      endMul = mul;
-      endAdd = add;
+      baseMul[k] = mul;
+      baseAdd[k] = add;
     };
-    if (parallel) Helper_->RunAlongside(seedSecondHalf, seedFirstHalf);
-    else seedFirstHalf();
+    if (helper) helper->ForEach(pieces, walkPiece);
+    else walkPiece(0);
   }
-  vornidax_random::g_state = endMul * secondBase + endAdd;
+  base[0] = start;
+  for (size_t k = 0; k < pieces; ++k) base[k + 1] = draws ? baseMul[k] * base[k] + baseAdd[k] : start;
+  vornidax_random::g_state = base[pieces];
 
-  const size_t recordMiddle = parallel ? count / 2 : count;
-  uint32_t aliveFirst = 0, aliveSecond = 0;
-  auto stepRecords = [&](size_t begin, size_t end, uint32_t& alive) {
+  // Then the records are stepped in memory order, piece by piece.
+  auto stepPiece = [&](size_t k) {
+    const size_t begin = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count);
     uint32_t n = 0;
-    if (sampler.Draws()) {
+    if (seeded) {
       for (size_t m = begin; m < end; ++m) {
-        uint32_t seed = seeds[m].Mul * secondBase + seeds[m].Add;
-        n += StepParticle(records[m], c, [&sampler, &seed] { return sampler.Sample(seed); });
+        const StepSeed& s = seeds[m];
+        uint32_t state = s.Mul * base[s.Piece] + s.Add;
+        n += StepParticle(records[m], c, [&sampler, &state] { return sampler.Sample(state); });
       }
     } else {
-      uint32_t unused = 0;
+      // Record order is pool order here: the piece's draws start at its base.
+      uint32_t state = base[k];
       for (size_t m = begin; m < end; ++m) {
-        n += StepParticle(records[m], c, [&sampler, &unused] { return sampler.Sample(unused); });
+        n += StepParticle(records[m], c, [&sampler, &state] { return sampler.Sample(state); });
       }
     }
-    alive = n;
+    alive[k] = n;
   };
-  auto stepFirst = [&] { stepRecords(0, recordMiddle, aliveFirst); };
-  auto stepSecond = [&] { stepRecords(recordMiddle, count, aliveSecond); };
-  if (parallel) Helper_->RunAlongside(stepSecond, stepFirst);
-  else stepFirst();
-  living = aliveFirst + aliveSecond;
-  if (living != count) allAlive = false;
+  if (helper) helper->ForEach(pieces, stepPiece);
+  else stepPiece(0);
+  uint32_t total = 0;
+  for (size_t k = 0; k < pieces; ++k) total += alive[k];
+  living = total;
+  if (total != count) allAlive = false;
   return true;
 }
 
@@ -411,24 +409,30 @@ void ParticleSystem::SortByDepth() {
   if (SortKeys_ && count >= kFastPathMinSlots) {
     KeyedRecord* const keys = SortKeys_.get();
     HelperThread* const helper = Helper_ && Helper_->Running() ? Helper_.get() : nullptr;
-    const size_t middle = helper ? count / 2 : count;
+    const size_t pieces = helper ? kPieces : 1;
     // Keys in record order, so the stable sort breaks ties by address.
-    auto makeKeys = [&](size_t begin, size_t end) {
-      for (size_t m = begin; m < end; ++m) {
+    auto makeKeys = [&](size_t k) {
+      for (size_t m = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); m < end; ++m) {
         const Particle& p = records[m];
         keys[m] = {p.Age != 0 ? DepthSortKey(Dot(p.Position, axis)) : kDeadSortKey, static_cast<uint32_t>(m)};
       }
     };
-    auto keysFirst = [&] { makeKeys(0, middle); };
-    auto keysSecond = [&] { makeKeys(middle, count); };
-    if (helper) helper->RunAlongside(keysSecond, keysFirst);
-    else keysFirst();
+    if (helper) helper->ForEach(pieces, makeKeys);
+    else makeKeys(0);
     RadixSortByKey(keys, keys + count, count, helper);
+    bool inOrder[kPieces];
+    auto rebuildPool = [&](size_t k) {
+      bool inRecordOrder = true;
+      for (size_t i = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); i < end; ++i) {
+        Pool[i] = records + keys[i].Record;
+        inRecordOrder &= keys[i].Record == i;
+      }
+      inOrder[k] = inRecordOrder;
+    };
+    if (helper) helper->ForEach(pieces, rebuildPool);
+    else rebuildPool(0);
     bool inRecordOrder = true;
-    for (size_t i = 0; i < count; ++i) {
-      Pool[i] = records + keys[i].Record;
-      inRecordOrder &= keys[i].Record == i;
-    }
+    for (size_t k = 0; k < pieces; ++k) inRecordOrder &= inOrder[k];
     PoolInRecordOrder_ = inRecordOrder;
     return;
   }

@@ -195,8 +195,10 @@ class ParticleSystem {
   bool PoolInRecordOrder_ = true;
   // Per record: where its draws start in the random sequence (see StepPoolFast).
   struct StepSeed {
-    uint32_t Mul, Add;
+    uint32_t Mul, Add, Piece;
   };
+  // Pieces that large pools are cut into for the two threads.
+  static constexpr size_t kPieces = 16;
   std::unique_ptr<StepSeed[]> StepSeeds_;
   std::unique_ptr<KeyedRecord[]> SortKeys_;  // two halves: keys, scratch
   std::unique_ptr<FastForceSampler> Sampler_;

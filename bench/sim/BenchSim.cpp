@@ -12,6 +12,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <memory>
 
 #include "bench/sim/BaselineParticleSystem.h"
@@ -76,19 +77,56 @@ void BM_Baseline(benchmark::State& state) {
   Run(state, system, slots, before);
 }
 
-void Arguments(benchmark::internal::Benchmark* b) {
+// Both implementations on the same effect, their calls alternating, so that
+// both meet the same load on a busy machine. Counters: the milliseconds per
+// call of each and the speed-up (baseline time over optimised time).
+void BM_SideBySide(benchmark::State& state) {
+  const auto slots = static_cast<uint32_t>(state.range(0));
+  auto parameters = std::make_unique<ParticleSystem>();
+  Configure(*parameters, slots, state.range(1), state.range(2));
+  auto optimised = std::make_unique<ParticleSystem>();
+  Configure(*optimised, slots, state.range(1), state.range(2));
+  BaselineParticleSystem baseline(*parameters);
+  baseline.Restart();
+  if (!optimised->Restart()) state.SkipWithError("pool not allocated");
+  baseline.Update(50);
+  optimised->Update(50);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration baseTime{}, optTime{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    baseline.Update(50);
+    const auto t1 = Clock::now();
+    optimised->Update(50);
+    const auto t2 = Clock::now();
+    baseTime += t1 - t0;
+    optTime += t2 - t1;
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  }
+  const double calls = static_cast<double>(state.iterations());
+  const double baseMs = std::chrono::duration<double, std::milli>(baseTime).count() / calls;
+  const double optMs = std::chrono::duration<double, std::milli>(optTime).count() / calls;
+  state.counters["baseline_ms"] = baseMs;
+  state.counters["optimised_ms"] = optMs;
+  state.counters["speedup"] = baseMs / optMs;
+}
+
+void Cases(benchmark::internal::Benchmark* b) {
   b->ArgNames({"slots", "attractors", "sorted"});
   for (int64_t slots : {10000, 100000, 1000000}) {
     for (int64_t attractors : {0, 1}) {
       for (int64_t sorted : {0, 1}) b->Args({slots, attractors, sorted});
     }
   }
-  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->Unit(benchmark::kMillisecond);
 }
+
+void Arguments(benchmark::internal::Benchmark* b) { Cases(b); b->UseRealTime(); }
 
 }  // namespace
 
 BENCHMARK(BM_Baseline)->Apply(Arguments);
 BENCHMARK(BM_Optimised)->Apply(Arguments);
+BENCHMARK(BM_SideBySide)->Apply(Cases)->UseManualTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();
