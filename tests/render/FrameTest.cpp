@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -156,4 +157,49 @@ TEST(OffscreenContext, TwoContextsLiveSideBySide) {
   EXPECT_FALSE(second.Create(0, 5, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(second.IsCurrent());
+}
+
+namespace {
+
+// Captures what GL rasterises, in order, through GL 1.1 feedback mode, and
+// maps window coordinates back to the scene under identity matrices.
+std::vector<GLfloat> Feedback(GLenum type, const std::function<void()>& draw) {
+  std::vector<GLfloat> buffer(4096);
+  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), type, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  draw();
+  const GLint count = glRenderMode(GL_RENDER);
+  buffer.resize(count > 0 ? count : 0);
+  return buffer;
+}
+
+}  // namespace
+
+TEST_F(OffscreenTest, BoxEdgesInTheirFixedOrder) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const Vec3 h(0.5, 0.25, 0.75);
+  const std::vector<GLfloat> fb = Feedback(GL_3D, [&] { DrawBoundingBox(h); });
+
+  const int kEdges[12][2][3] = {
+      {{+1, +1, +1}, {+1, +1, -1}}, {{+1, +1, +1}, {+1, -1, +1}}, {{+1, +1, +1}, {-1, +1, +1}},
+      {{+1, -1, +1}, {+1, -1, -1}}, {{+1, +1, -1}, {+1, -1, -1}}, {{+1, -1, +1}, {-1, -1, +1}},
+      {{-1, +1, +1}, {-1, +1, -1}}, {{-1, +1, +1}, {-1, -1, +1}}, {{+1, +1, -1}, {-1, +1, -1}},
+      {{-1, -1, +1}, {-1, -1, -1}}, {{-1, +1, -1}, {-1, -1, -1}}, {{+1, -1, -1}, {-1, -1, -1}},
+  };
+  // Each line: a line token, then its two vertices (x, y, z).
+  ASSERT_EQ(fb.size(), 12u * 7);
+  for (int edge = 0; edge < 12; ++edge) {
+    const GLfloat* record = &fb[edge * 7];
+    EXPECT_TRUE(record[0] == GL_LINE_TOKEN || record[0] == GL_LINE_RESET_TOKEN) << "edge " << edge + 1;
+    for (int end = 0; end < 2; ++end) {
+      const GLfloat* v = record + 1 + 3 * end;
+      const double x = v[0] / kSize * 2 - 1, y = v[1] / kSize * 2 - 1, z = v[2] * 2 - 1;
+      EXPECT_NEAR(x, kEdges[edge][end][0] * h.x, 1e-4) << "edge " << edge + 1 << " end " << end;
+      EXPECT_NEAR(y, kEdges[edge][end][1] * h.y, 1e-4) << "edge " << edge + 1 << " end " << end;
+      EXPECT_NEAR(z, kEdges[edge][end][2] * h.z, 1e-4) << "edge " << edge + 1 << " end " << end;
+    }
+  }
 }

@@ -1,4 +1,6 @@
+#include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "OffscreenFixture.h"
@@ -242,4 +244,61 @@ TEST_F(ParticleTest, TextureObjectIsMadeAndDeleted) {
   System.ResetToDefaults();
   EXPECT_EQ(System.TextureName, 0u);
   EXPECT_FALSE(glIsTexture(second));
+}
+
+TEST_F(ParticleTest, CornersAndTextureCoordinatesInOrder) {
+  // Identity matrices: window coordinates map straight back to the scene.
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  System.OrientationType = OrientationType::Camera;
+  System.BillboardRight = Vec3(1, 0, 0);
+  System.BillboardUp = Vec3(0, 1, 0);
+  System.BillboardNormal = Vec3(0, 0, 1);
+  System.ParticleStartSize = 0.5;
+  System.ParticleAt(0).Position = Vec3(0.25, -0.125, 0);
+  SetTexture(1, 1, 3, {255, 255, 255});
+
+  std::vector<GLfloat> fb(4096);
+  glFeedbackBuffer(static_cast<GLsizei>(fb.size()), GL_3D_COLOR_TEXTURE, fb.data());
+  glRenderMode(GL_FEEDBACK);
+  Render(System);
+  fb.resize(std::max(0, glRenderMode(GL_RENDER)));
+
+  // Each vertex: x, y, z, RGBA, STRQ. Mesa hands the quad back as polygons
+  // of its own splitting; every vertex must be one of the four corners with
+  // its own texture coordinate, and every polygon must run counter-clockwise
+  // seen from the normal's side (+Z), as the corners do.
+  const std::array<double, 4> expected[4] = {
+      {-0.25, -0.625, 0, 0}, {0.75, -0.625, 1, 0}, {0.75, 0.375, 1, 1}, {-0.25, 0.375, 0, 1}};
+  std::set<int> cornersSeen;
+  for (size_t i = 0; i < fb.size();) {
+    ASSERT_EQ(fb[i], static_cast<GLfloat>(GL_POLYGON_TOKEN));
+    const int n = static_cast<int>(fb[i + 1]);
+    ASSERT_GE(n, 3);
+    std::vector<std::array<double, 2>> polygon;
+    for (int k = 0; k < n; ++k) {
+      const GLfloat* v = &fb[i + 2 + 11 * k];
+      const double x = v[0] / kSize * 2 - 1, y = v[1] / kSize * 2 - 1;
+      polygon.push_back({x, y});
+      int match = -1;
+      for (int c = 0; c < 4; ++c) {
+        if (std::fabs(x - expected[c][0]) < 1e-4 && std::fabs(y - expected[c][1]) < 1e-4) match = c;
+      }
+      ASSERT_NE(match, -1) << "vertex at " << x << "," << y << " is no corner";
+      EXPECT_EQ(v[7], expected[match][2]) << "s at corner " << match;
+      EXPECT_EQ(v[8], expected[match][3]) << "t at corner " << match;
+      cornersSeen.insert(match);
+    }
+    double twiceArea = 0;
+    for (int k = 0; k < n; ++k) {
+      const auto& a = polygon[k];
+      const auto& b = polygon[(k + 1) % n];
+      twiceArea += a[0] * b[1] - b[0] * a[1];
+    }
+    EXPECT_GT(twiceArea, 0) << "polygon runs clockwise";
+    i += 2 + 11 * n;
+  }
+  EXPECT_EQ(cornersSeen.size(), 4u);
 }
