@@ -1,0 +1,26 @@
+// The Configure command: every parameter of the effect in one dialog.
+#include "app/CQuasmirDoc.h"
+#include "app/CQuasmirView.h"
+#include "app/ConfigValues.h"
+#include "app/DialogPFXConfig.h"
+
+void CQuasmirView::OnToolsConfigure() {
+  DialogPFXConfig dialog;
+  // Animation stays off afterwards, whether the dialog ends with OK or Cancel.
+  m_animate = false;
+  ScheduleNextTick();
+  ParticleSystem& system = m_document->m_particleSystem;
+  static_cast<ConfigValues&>(dialog) = ReadConfigValues(system);
+  if (dialog.DoModal() != wxID_OK) return;
+
+  ApplyConfigValues(dialog, system);
+  // Confirming always restarts the effect, even when nothing was edited.
+  m_document->RestartEffect();
+  // The box may have changed size: refit the clipping planes (the eye and
+  // target stay where they are).
+  FitClippingPlanes();
+  if (m_contextReady) m_camera.ApplyProjection();
+  RefreshOrientation();
+  m_document->SetModifiedFlag(true);
+  InvalidateView();
+}
