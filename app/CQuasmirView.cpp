@@ -22,9 +22,12 @@ CQuasmirView::CQuasmirView(wxWindow* parent, CQuasmirDoc* document,
   Bind(wxEVT_PAINT, &CQuasmirView::OnPaint, this);
   Bind(wxEVT_SIZE, &CQuasmirView::OnSize, this);
   Bind(wxEVT_ERASE_BACKGROUND, &CQuasmirView::OnEraseBackground, this);
+  // A quick second click arrives as a double click; it starts a drag all the same.
   Bind(wxEVT_LEFT_DOWN, &CQuasmirView::OnLButtonDown, this);
+  Bind(wxEVT_LEFT_DCLICK, &CQuasmirView::OnLButtonDown, this);
   Bind(wxEVT_LEFT_UP, &CQuasmirView::OnLButtonUp, this);
   Bind(wxEVT_RIGHT_DOWN, &CQuasmirView::OnRButtonDown, this);
+  Bind(wxEVT_RIGHT_DCLICK, &CQuasmirView::OnRButtonDown, this);
   Bind(wxEVT_RIGHT_UP, &CQuasmirView::OnRButtonUp, this);
   Bind(wxEVT_MOTION, &CQuasmirView::OnMouseMove, this);
   Bind(wxEVT_KEY_DOWN, &CQuasmirView::OnKeyDown, this);

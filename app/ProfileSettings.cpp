@@ -1,24 +1,29 @@
 #include "app/ProfileSettings.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
-
-#include <wx/fileconf.h>
-#include <wx/filename.h>
-#include <wx/utils.h>
 
 #include "app/RecentFileList.h"
 
 namespace {
-const char* const kSection = "/Recent File List";
+const char* const kSection = "[Recent File List]";
 
-wxString ProfilePath() { return wxString::FromUTF8(ProfileFilePath()); }
-
-std::unique_ptr<wxFileConfig> OpenProfile() {
-  return std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, ProfilePath(),
-                                        wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
 }
+
+bool IsSectionHeader(const std::string& line) { return !line.empty() && line.front() == '['; }
 }  // namespace
 
 std::string ProfileFilePath() {
@@ -34,28 +39,57 @@ std::string ProfileFilePath() {
 }
 
 void LoadRecentFileList(RecentFileList& list) {
-  auto profile = OpenProfile();
-  std::vector<std::string> entries;
-  for (size_t i = 1; i <= list.Capacity(); ++i) {
-    wxString value;
-    if (profile->Read(wxString::Format("%s/File%zu", kSection, i), &value) && !value.empty()) {
-      entries.push_back(value.utf8_string());
+  std::vector<std::string> entries(list.Capacity());
+  bool inSection = false;
+  for (const std::string& line : ReadLines(ProfileFilePath())) {
+    if (IsSectionHeader(line)) {
+      inSection = line == kSection;
+      continue;
+    }
+    if (!inSection || line.rfind("File", 0) != 0) continue;
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const int number = std::atoi(line.substr(4, equals - 4).c_str());
+    if (number >= 1 && static_cast<size_t>(number) <= entries.size()) {
+      entries[number - 1] = line.substr(equals + 1);
     }
   }
-  list.Assign(entries);
+  std::vector<std::string> present;
+  for (std::string& entry : entries) {
+    if (!entry.empty()) present.push_back(std::move(entry));
+  }
+  list.Assign(present);
 }
 
 bool SaveRecentFileList(const RecentFileList& list) {
-  const wxFileName file(ProfilePath());
-  if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL)) {
-    return false;
+  const std::filesystem::path path = ProfileFilePath();
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  // Other sections of the file are kept as they are.
+  std::ostringstream text;
+  bool inSection = false;
+  for (const std::string& line : ReadLines(path)) {
+    if (IsSectionHeader(line)) inSection = line == kSection;
+    if (!inSection) text << line << '\n';
   }
-  auto profile = OpenProfile();
-  profile->DeleteGroup(kSection);
-  const auto& entries = list.Entries();
-  for (size_t i = 0; i < entries.size(); ++i) {
-    profile->Write(wxString::Format("%s/File%zu", kSection, i + 1),
-                   wxString::FromUTF8(entries[i]));
+  text << kSection << '\n';
+  size_t number = 1;
+  for (const std::string& entry : list.Entries()) {
+    // A name with a line break cannot be stored in a line of the file.
+    if (entry.find_first_of("\r\n") != std::string::npos) continue;
+    text << "File" << number++ << '=' << entry << '\n';
   }
-  return profile->Flush();
+  const std::string temporary = path.string() + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text.str();
+    out.flush();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error) std::remove(temporary.c_str());
+  return !error;
 }

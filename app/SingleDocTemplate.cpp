@@ -9,6 +9,7 @@
 #include "app/MessageBox.h"
 #include "app/ProfileSettings.h"
 #include "app/ResourceIds.h"
+#include "app/Resources.h"
 
 namespace {
 std::string AbsolutePath(const std::string& path) {
@@ -138,7 +139,8 @@ void SingleDocTemplate::UpdateRecentFileMenu(wxMenu& fileMenu) const {
   const auto& entries = m_recentFiles.Entries();
   const std::string cwd = wxGetCwd().utf8_string();
   if (entries.empty()) {
-    wxMenuItem* placeholder = fileMenu.Insert(position, ID_FILE_MRU_FILE1, "Recent File");
+    wxMenuItem* placeholder = fileMenu.Insert(position, ID_FILE_MRU_FILE1, "Recent File",
+                                              LoadCommandPrompt(ID_FILE_MRU_FILE1));
     placeholder->Enable(false);
     return;
   }
@@ -146,6 +148,7 @@ void SingleDocTemplate::UpdateRecentFileMenu(wxMenu& fileMenu) const {
     wxString name = wxString::FromUTF8(RecentFileList::DisplayName(entries[i], cwd));
     name.Replace("&", "&&");
     fileMenu.Insert(position + i, ID_FILE_MRU_FILE1 + static_cast<int>(i),
-                    wxString::Format("&%zu %s", i + 1, name), "Open this document");
+                    wxString::Format("&%zu %s", i + 1, name),
+                    LoadCommandPrompt(ID_FILE_MRU_FILE1 + static_cast<int>(i)));
   }
 }

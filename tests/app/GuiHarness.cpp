@@ -1,5 +1,7 @@
 #include "GuiHarness.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -14,6 +16,8 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/process.h>
+#include <wx/utils.h>
 #include <wx/timer.h>
 
 #include "app/CMainFrame.h"
@@ -95,9 +99,28 @@ void Command(int id) {
   PumpPending();
 }
 
+// xdotool runs while the program handles events, as with a real user: GTK
+// delivers pointer motion only as its event loop runs.
 bool Xdotool(const std::string& arguments) {
-  const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
+  int status = -1;
+  bool finished = false;
+  auto* process = new wxProcess();
+  process->Bind(wxEVT_END_PROCESS, [&](wxProcessEvent& event) {
+    status = event.GetExitCode();
+    finished = true;
+  });
+  const long pid = wxExecute("xdotool " + wxString::FromUTF8(arguments), wxEXEC_ASYNC, process);
+  if (pid <= 0) {
+    delete process;
+    return false;
+  }
+  PumpUntil([&] { return finished; }, 10000);
+  if (!finished) {
+    process->Detach();
+    return false;
+  }
+  delete process;
+  return status == 0;
 }
 
 // The canvas's X window, walked up to the child of the root: the frame's
@@ -143,10 +166,10 @@ bool DragOnCanvas(int button, wxPoint from, wxPoint to, int steps, const std::st
   };
   moveTo(from);
   if (!holdKey.empty()) command += " keydown " + holdKey;
-  command += " mousedown " + std::to_string(button);
+  command += " sleep 0.05 mousedown " + std::to_string(button) + " sleep 0.05";
   for (int i = 1; i <= steps; ++i) {
     moveTo(wxPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
-    command += " sleep 0.02";
+ command += " sleep 0.05";
   }
   command += " mouseup " + std::to_string(button);
   if (!holdKey.empty()) command += " keyup " + holdKey;
@@ -237,7 +260,13 @@ Answer Reply(int id) {
 
 Answer ChooseFile(const std::string& path) {
   return [path](wxDialog& dialog) {
-    if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) files->SetPath(wxString::FromUTF8(path));
+    if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) {
+      const wxString wanted = wxString::FromUTF8(path);
+      files->SetPath(wanted);
+      // GTK's file chooser takes the name over asynchronously.
+      PumpUntil([&] { return files->GetPath() == wanted; }, 3000);
+      if (files->GetPath() != wanted) ADD_FAILURE() << "file dialog did not take " << path << ", has " << files->GetPath();
+    }
     return static_cast<int>(wxID_OK);
   };
 }

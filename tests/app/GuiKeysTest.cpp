@@ -37,7 +37,7 @@ TEST(GuiKeys, EnterTogglesAnimationAndItsCheckMark) {
 
 TEST(GuiKeys, BAndPToggleTheDisplaySwitchesAndDrawing) {
   ASSERT_TRUE(RedrawAndWait());
-  EXPECT_GT(CountCanvasPixels(*wxWHITE), 500u);
+  EXPECT_TRUE(PumpUntil([] { return CountCanvasPixels(*wxWHITE) > 500; }));
   ASSERT_TRUE(PressKey("b"));
   EXPECT_FALSE(Doc().m_showBoundingBox);
   EXPECT_FALSE(MenuChecked(ID_VIEW_BOUNDINGBOX));
@@ -47,7 +47,8 @@ TEST(GuiKeys, BAndPToggleTheDisplaySwitchesAndDrawing) {
   ASSERT_TRUE(RedrawAndWait());
   // Both off: only the clear colour, and no render time recorded.
   const wxSize size = View().GetClientSize();
-  EXPECT_EQ(CountCanvasPixels(wxColour(192, 192, 192)), static_cast<size_t>(size.x * size.y));
+  const size_t all = static_cast<size_t>(size.x * size.y);
+  EXPECT_TRUE(PumpUntil([&] { return CountCanvasPixels(wxColour(192, 192, 192)) == all; }));
   const int drawIndex = Doc().m_drawTimes.Index;
   ASSERT_TRUE(RedrawAndWait());
   EXPECT_EQ(Doc().m_drawTimes.Index, drawIndex);

@@ -24,5 +24,5 @@ TEST(GuiStartup, ShowsTheNewDocumentEffectStandingStill) {
 TEST(GuiStartup, FirstFrameShowsBackgroundAndBox) {
   ASSERT_TRUE(RedrawAndWait());
   EXPECT_EQ(CanvasPixel({2, 2}), wxColour(192, 192, 192));
-  EXPECT_GT(CountCanvasPixels(*wxWHITE), 500u);
+  EXPECT_TRUE(PumpUntil([] { return CountCanvasPixels(*wxWHITE) > 500; }));
 }

@@ -1,0 +1,236 @@
+// New, Open, Save, Save As, recent files, dropped files, the save prompt.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <wx/menu.h>
+
+#include "GuiHarness.h"
+#include "app/CMainFrame.h"
+#include "app/CQuasmirApp.h"
+#include "app/CQuasmirDoc.h"
+#include "app/CQuasmirView.h"
+#include "app/ResourceIds.h"
+#include "app/SingleDocTemplate.h"
+
+using namespace gui;
+
+namespace {
+const std::string kExamples = VORNIDAX_EXAMPLES;
+const std::string kData = VORNIDAX_TEST_DATA;
+
+void ExpectMessage(const SeenDialog& seen, const wxString& text) {
+  EXPECT_EQ(seen.Kind, "message");
+  EXPECT_EQ(seen.Message, text);
+  EXPECT_EQ(seen.Title, "Vornidax");
+  EXPECT_TRUE(seen.Style & wxICON_EXCLAMATION);
+  EXPECT_TRUE(seen.Style & wxOK);
+}
+
+void OpenThroughDialog(const std::string& path) {
+  DialogScript dialogs;
+  dialogs.Then(ChooseFile(path));
+  Command(ID_FILE_OPEN);
+  ASSERT_EQ(dialogs.Seen.size(), 1u);
+  EXPECT_EQ(dialogs.Seen[0].Wildcard, "Vornidax Particle Effects (*.vpe)|*.vpe|All Files (*.*)|*.*");
+  EXPECT_EQ(dialogs.Unexpected, 0);
+}
+
+wxString MenuLabel(int id) { return Frame().GetMenuBar()->GetLabel(id); }
+}  // namespace
+
+TEST(GuiFile, OpenShowsTheEffectAndRecordsTheRecentFile) {
+  OpenThroughDialog(kExamples + "/fire.vpe");
+  EXPECT_EQ(Frame().GetTitle(), "fire.vpe - Vornidax");
+  EXPECT_EQ(Doc().GetPathName(), kExamples + "/fire.vpe");
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_EQ(Doc().m_particleSystem.PoolSize(), 600u);
+  EXPECT_EQ(Doc().m_boxHalfExtents, Doc().m_particleSystem.GetSize() * 0.5);
+  EXPECT_EQ(View().m_camera.Eye, Vec3(2 * Doc().m_particleSystem.HalfSize().Length(), 0, 0));
+  EXPECT_EQ(Doc().m_updateTimes.Index, 0);  // timing rings cleared
+  // The INI file and the File menu.
+  const std::string ini = ReadFile(ProfilePath());
+  EXPECT_NE(ini.find("[Recent File List]"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("File1=" + kExamples + "/fire.vpe"), std::string::npos) << ini;
+  EXPECT_TRUE(MenuLabel(ID_FILE_MRU_FILE1).StartsWith("&1 ")) << MenuLabel(ID_FILE_MRU_FILE1);
+  EXPECT_TRUE(Frame().GetMenuBar()->IsEnabled(ID_FILE_MRU_FILE1));
+  // Hiding the box before another Open: the switch stays.
+  Command(ID_VIEW_BOUNDINGBOX);
+  OpenThroughDialog(kExamples + "/smoke.vpe");
+  EXPECT_FALSE(Doc().m_showBoundingBox);
+  EXPECT_EQ(Frame().GetTitle(), "smoke.vpe - Vornidax");
+  const std::string ini2 = ReadFile(ProfilePath());
+  EXPECT_NE(ini2.find("File1=" + kExamples + "/smoke.vpe"), std::string::npos) << ini2;
+  EXPECT_NE(ini2.find("File2=" + kExamples + "/fire.vpe"), std::string::npos) << ini2;
+  // The second entry reopens fire.vpe.
+  Command(ID_FILE_MRU_FILE1 + 1);
+  EXPECT_EQ(Frame().GetTitle(), "fire.vpe - Vornidax");
+}
+
+TEST(GuiFile, RecentEntryOfAVanishedFileFailsAndLeavesTheList) {
+  const std::string path = WriteFile("gone.vpe", ReadFile(kExamples + "/snow.vpe"));
+  OpenThroughDialog(path);
+  EXPECT_EQ(Frame().GetTitle(), "gone.vpe - Vornidax");
+  std::filesystem::remove(path);
+  DialogScript dialogs;
+  dialogs.Then(Reply(wxID_OK));
+  Command(ID_FILE_MRU_FILE1);
+  ASSERT_EQ(dialogs.Seen.size(), 1u);
+  ExpectMessage(dialogs.Seen[0], "Unable to open " + path);
+  EXPECT_EQ(ReadFile(ProfilePath()).find("gone.vpe"), std::string::npos);
+  EXPECT_EQ(MenuLabel(ID_FILE_MRU_FILE1), "Recent File");
+  EXPECT_FALSE(Frame().GetMenuBar()->IsEnabled(ID_FILE_MRU_FILE1));
+}
+
+TEST(GuiFile, FailedOpensShowTheMessageAndAnEmptyEffect) {
+  std::filesystem::create_directory(TempDir() + "/folder.vpe");
+  const std::string cases[] = {
+      WriteFile("not-an-effect.vpe", "hello\nNumParticles: 5\n"),
+      WriteFile("empty.vpe", ""),
+      TempDir() + "/folder.vpe",
+      TempDir() + "/missing.vpe",
+      WriteFile("image.vpe", ReadFile(kData + "/images/im_5x3.ppm")),
+  };
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    DialogScript dialogs;
+    dialogs.Then(Reply(wxID_OK));
+    EXPECT_FALSE(App().m_template->OpenDocumentFile(path));
+    ASSERT_EQ(dialogs.Seen.size(), 1u);
+    ExpectMessage(dialogs.Seen[0], "Unable to open " + path);
+    EXPECT_EQ(Frame().GetTitle(), "Untitled - Vornidax");
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(Doc().m_particleSystem.PoolSize(), 0u);
+    EXPECT_EQ(Doc().m_boxHalfExtents, Vec3(0.5, 0.5, 0.5));
+    ASSERT_TRUE(RedrawAndWait());
+  }
+  // The program goes on: New brings the new-document effect back.
+  Command(ID_FILE_NEW);
+  EXPECT_EQ(Doc().m_particleSystem.CountLivingParticles(), 30u);
+}
+
+TEST(GuiFile, EffectWhosePoolCannotBeAllocatedGivesAnEmptyEffect) {
+  std::string text = ReadFile(kData + "/effects/new_document.vpe");
+  const size_t at = text.find("NumParticles: 300");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 17, "NumParticles: 4000000000");
+  const std::string path = WriteFile("huge.vpe", text);
+  DialogScript dialogs;
+  dialogs.Then(Reply(wxID_OK));
+  EXPECT_TRUE(App().m_template->OpenDocumentFile(path));
+  ASSERT_EQ(dialogs.Seen.size(), 1u);
+  ExpectMessage(dialogs.Seen[0], "Not enough memory for 4000000000 particles. The effect is empty.");
+  EXPECT_EQ(Doc().m_particleSystem.PoolSize(), 0u);
+  Command(ID_TOOLS_ANIMATE);
+  EXPECT_TRUE(PumpUntil([] { return Doc().m_updateTimes.Index >= 2; }));
+  ASSERT_TRUE(RedrawAndWait());
+}
+
+TEST(GuiFile, SaveAsWritesTheNewDocumentEffect) {
+  DialogScript dialogs;
+  dialogs.Then(ChooseFile(TempDir() + "/saved"));  // the extension is added
+  Command(ID_FILE_SAVE);  // untitled: Save asks for a name
+  ASSERT_EQ(dialogs.Seen.size(), 1u);
+  EXPECT_EQ(dialogs.Seen[0].Title, "Save As");
+  EXPECT_EQ(dialogs.Seen[0].DefaultName, "Untitled.vpe");
+  const std::string path = TempDir() + "/saved.vpe";
+  EXPECT_EQ(ReadFile(path), ReadFile(kData + "/effects/new_document.vpe"));
+  EXPECT_EQ(Frame().GetTitle(), "saved.vpe - Vornidax");
+  EXPECT_NE(ReadFile(ProfilePath()).find("File1=" + path), std::string::npos);
+  // Save again: no dialog, same file.
+  Command(ID_FILE_SAVE);
+  EXPECT_EQ(dialogs.Seen.size(), 1u);
+  EXPECT_EQ(ReadFile(path), ReadFile(kData + "/effects/new_document.vpe"));
+}
+
+TEST(GuiFile, FailedSaveNamesTheFileAndKeepsWhatWasThere) {
+  // A link to a file in a folder nobody can write to (even root cannot create
+  // files in /proc): the save fails, and the link must survive.
+  const std::string link = TempDir() + "/linked.vpe";
+  std::filesystem::create_symlink("/proc/version", link);
+  const std::string cases[] = {link, "/proc/vornidax-cannot-be-here.vpe"};
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    DialogScript dialogs;
+    dialogs.Then(ChooseFile(path)).Then(Reply(wxID_OK));
+    Command(ID_FILE_SAVE_AS);
+    ASSERT_EQ(dialogs.Seen.size(), 2u);
+    ExpectMessage(dialogs.Seen[1], "Unable to save " + path);
+    EXPECT_EQ(Frame().GetTitle(), "Untitled - Vornidax");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::read_symlink(link), "/proc/version");
+}
+
+TEST(GuiFile, ModifiedDocumentAsksBeforeNewOpenAndClosing) {
+  const std::string texture = kData + "/images/im_raw24_top_left_5x3.tga";
+  auto modify = [&] {
+    DialogScript dialogs;
+    dialogs.Then(ChooseFile(texture));
+    Command(ID_TOOLS_SETTEXTURE);
+    ASSERT_TRUE(Doc().IsModified());
+  };
+  modify();
+  {
+    // Cancel: nothing happens.
+    DialogScript dialogs;
+    dialogs.Then(Reply(wxID_CANCEL));
+    Doc().m_particleSystem.FreeParticles();
+    Command(ID_FILE_NEW);
+    ASSERT_EQ(dialogs.Seen.size(), 1u);
+    EXPECT_EQ(dialogs.Seen[0].Message, "Save changes to Untitled?");
+    EXPECT_TRUE(dialogs.Seen[0].Style & wxYES_NO);
+    EXPECT_TRUE(dialogs.Seen[0].Style & wxCANCEL);
+    EXPECT_EQ(Doc().m_particleSystem.PoolSize(), 0u);
+    EXPECT_TRUE(Doc().IsModified());
+  }
+  {
+    // No: the new document replaces it.
+    DialogScript dialogs;
+    dialogs.Then(Reply(wxID_NO));
+    Command(ID_FILE_NEW);
+    EXPECT_EQ(dialogs.Seen.size(), 1u);
+    EXPECT_EQ(Doc().m_particleSystem.CountLivingParticles(), 30u);
+    EXPECT_FALSE(Doc().IsModified());
+  }
+  modify();
+  {
+    // Open: the file is chosen first, then Yes saves (Save As) before it opens.
+    DialogScript dialogs;
+    dialogs.Then(ChooseFile(kExamples + "/snow.vpe")).Then(Reply(wxID_YES));
+    dialogs.Then(ChooseFile(TempDir() + "/kept.vpe"));
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(dialogs.Seen.size(), 3u);
+    EXPECT_NE(ReadFile(TempDir() + "/kept.vpe").find("im_raw24_top_left_5x3.tga"), std::string::npos);
+    EXPECT_EQ(Frame().GetTitle(), "snow.vpe - Vornidax");
+  }
+  modify();
+  {
+    // Closing the window: Cancel keeps it open.
+    DialogScript dialogs;
+    dialogs.Then(Reply(wxID_CANCEL));
+    EXPECT_FALSE(Frame().Close());
+    EXPECT_EQ(dialogs.Seen.size(), 1u);
+    EXPECT_EQ(dialogs.Seen[0].Message, "Save changes to snow.vpe?");
+    EXPECT_TRUE(Frame().IsShown());
+  }
+  {
+    // Exit: No closes it.
+    DialogScript dialogs;
+    dialogs.Then(Reply(wxID_NO));
+    Command(ID_APP_EXIT);
+    EXPECT_EQ(dialogs.Seen.size(), 1u);
+    EXPECT_TRUE(PumpUntil([] { return App().m_pView == nullptr; }));
+  }
+}
+
+TEST(GuiFile, DroppedFileOpensLikeFileOpen) {
+  auto* files = new wxString[1]{wxString::FromUTF8(kExamples + "/vortex.vpe")};  // the event owns it
+  wxDropFilesEvent event(wxEVT_DROP_FILES, 1, files);
+  Frame().ProcessWindowEvent(event);
+  EXPECT_EQ(Frame().GetTitle(), "vortex.vpe - Vornidax");
+  EXPECT_GT(Doc().m_particleSystem.CountLivingParticles() + Doc().m_particleSystem.PoolSize(), 0u);
+}
