@@ -4,11 +4,11 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include "ConfigLocale.h"
 #include "app/DataExchange.h"
 #include "sim/Vector3D.h"
 
@@ -129,20 +129,6 @@ TEST(ConfigDataExchange, FiveDegreesSurviveTheRoundTrip) {
     const double radians = *ParseDialogReal(typed) * DegreesToRadians;
     EXPECT_EQ(FormatDialogReal(radians / DegreesToRadians), typed);
   }
-}
-
-// A locale whose decimal separator is a comma: an installed one, or one built
-// from the system's locale sources into a scratch directory.
-bool SelectCommaLocale() {
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-    if (std::setlocale(LC_NUMERIC, name) != nullptr) return true;
-  }
-  const std::string dir = testing::TempDir() + "vornidax-locales";
-  const std::string command = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
-                              "/de_DE.UTF-8' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return false;
-  setenv("LOCPATH", dir.c_str(), 1);
-  return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
 }
 
 // A user whose locale writes "1,5" still sees and types points.

@@ -5,6 +5,8 @@
 // loop. Message boxes are answered by the DialogScript and recorded.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -16,6 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include "ConfigLocale.h"
 #include "GuiHarness.h"
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
@@ -250,6 +253,8 @@ TEST(ConfigGui, RefusalsKeepTheDialogOpen) {
   };
   const Case cases[] = {
       {{{1000, "abc"}}, kEnterIntegerMessage, 1000},
+      // Too large for the box's 32 bits: refused, not wrapped round.
+      {{{1016, "3000000000"}}, kEnterIntegerMessage, 1016},
       {{{1024, "x1"}}, kEnterNumberMessage, 1024},
       // Boxes are read in the members' order: the start size comes before
       // the maximum age although it sits lower in the dialog.
@@ -336,4 +341,27 @@ TEST(ConfigGui, TabOrder) {
     Keys("Escape", [] { return true; });
   });
   EXPECT_EQ(walked, std::vector<int>(std::begin(expected), std::end(expected)));
+}
+
+// With a locale whose decimal separator is a comma, the dialog still shows
+// and reads the point; a comma ends the number.
+TEST(ConfigGui, NumbersUseThePointInAnyLocale) {
+  if (!SelectCommaLocale()) GTEST_SKIP() << "no locale with a decimal comma is available";
+  char printed[16];
+  std::snprintf(printed, sizeof printed, "%.1f", 2.5);
+  ASSERT_STREQ(printed, "2,5");
+  DialogScript dialogs;
+  Configure(dialogs, [&](DialogPFXConfig& dialog) {
+    EXPECT_EQ(Box(dialog, 1005).GetValue(), "-9.8");
+    ASSERT_TRUE(TypeInto(dialog, 1002, "2.5"));
+    ASSERT_TRUE(TypeInto(dialog, 1017, "0,5"));  // reads as 0
+    ASSERT_TRUE(PressOkExpectingMessage(dialog, dialogs));
+    EXPECT_EQ(dialogs.Seen.back().Message, kSizesMessage);
+    ASSERT_TRUE(TypeInto(dialog, 1017, "0.5"));
+    Keys("Return", [] { return true; });
+  }, 1);
+  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_EQ(Doc().m_particleSystem.ParticleStartSize, 2.5);
+  EXPECT_EQ(Doc().m_particleSystem.ParticleEndSize, 0.5);
+  EXPECT_TRUE(Doc().IsModified());
 }
