@@ -2,11 +2,15 @@
 // and without both attractors, under Local orientation, with and without
 // depth sorting: the simulation next to the plain baseline.
 //
-//   bench_sim --benchmark_repetitions=3
+//   bench_sim --benchmark_repetitions=3 --benchmark_out=sim.json --benchmark_out_format=json
+//   bench/sim/summarize.py sim.json
 //
-// Counters: ns_per_step is the time per particle-step (printed with an SI
-// prefix, e.g. 25.1ns), bytes_per_slot the memory the effect allocated (records,
-// pool order, scratch, allocator overhead) divided by the slots.
+// BM_Baseline and BM_Optimised run each implementation on its own (wall
+// clock per call; CPU time of the whole process, both threads included).
+// BM_SideBySide alternates their calls, so both meet the same load on a busy
+// machine. Counters: ns_per_step is the time per particle-step (printed with
+// an SI prefix, e.g. 25.1ns), bytes_per_slot the memory the effect allocated
+// (records, pool order, scratch, allocator overhead) divided by the slots.
 
 #include <benchmark/benchmark.h>
 
@@ -121,7 +125,11 @@ void Cases(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
-void Arguments(benchmark::internal::Benchmark* b) { Cases(b); b->UseRealTime(); }
+// CPU time counts both threads of the optimised system.
+void Arguments(benchmark::internal::Benchmark* b) {
+  Cases(b);
+  b->UseRealTime()->MeasureProcessCPUTime();
+}
 
 }  // namespace
 
