@@ -33,16 +33,18 @@ bool CQuasmirApp::OnInit() {
   SetTopWindow(m_mainFrame);
   Bind(wxEVT_IDLE, &CQuasmirApp::OnIdle, this);
 
-  // The GL context needs the window on the screen.
-  m_mainFrame->Show();
-  view->CreateContext();
-  view->SetFocus();
-
+  // The window appears only once the document is there: a file named on the
+  // command line that cannot be read ends the program after its message.
   const std::string file = argc > 1 ? argv[1].utf8_string() : std::string();
   if (!m_template->OpenDocumentFile(file)) {
     m_mainFrame->Destroy();
     return false;
   }
+  // The GL context needs the window on the screen.
+  m_mainFrame->Show();
+  view->CreateContext();
+  view->SetFocus();
+  view->InvalidateView();
   return true;
 }
 

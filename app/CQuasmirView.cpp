@@ -51,7 +51,15 @@ void CQuasmirView::CreateContext() {
   m_contextReady = true;
   InitializeGlew();
   InitializeGLState(m_backgroundColor.Red, m_backgroundColor.Green, m_backgroundColor.Blue);
-  if (m_document) m_document->m_particleSystem.SetTextureBackend(&m_textureBackend);
+  if (m_document) {
+    ParticleSystem& system = m_document->m_particleSystem;
+    system.SetTextureBackend(&m_textureBackend);
+    // A texture read before the context existed (the effect named on the
+    // command line) gets its texture object now.
+    if (!system.Texture.Empty() && system.TextureName == 0) {
+      m_textureBackend.ReplaceTexture(system.TextureName, system.Texture);
+    }
+  }
   ApplyCameraToWindowSize();
 }
 
