@@ -3,6 +3,8 @@
 // The force sampler is a parameter so that the step can draw from the
 // program-wide generator or from a known place of its sequence.
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "sim/Particle.h"
@@ -32,6 +34,21 @@ struct StepContext {
   }
 };
 
+// Vector3D::Normalize with x and y divided by one instruction: the quotients
+// are correctly rounded either way, so the results are the same bit for bit.
+[[gnu::always_inline]] inline double NormalizeVector(Vec3& v) {
+  const double length = v.Length();
+  if (length > 0) {
+    const __m128d xy = _mm_div_pd(_mm_set_pd(v.y, v.x), _mm_set1_pd(length));
+    _mm_storel_pd(&v.x, xy);
+    _mm_storeh_pd(&v.y, xy);
+    v.z = v.z / length;
+  } else {
+    v = Vec3();
+  }
+  return length;
+}
+
 // Ages, moves and possibly kills `p`; true when it held a particle that is
 // still alive. `sampleUpdateForce` gives the step's update-force displacement.
 template <typename Sampler>
@@ -46,14 +63,14 @@ template <typename Sampler>
   const Vec3 x = p.Position;
   if (c.UseAttractor) {
     Vec3 d = c.Attractor - x;
-    d.Normalize();
+    NormalizeVector(d);
     f = f + d * c.AttractorStepStrength;
   }
   if (c.UseLineAttractor) {
     const double t = Dot(x - c.LineAttractorStart, c.LineAttractorDirection);
     const Vec3 nearest = c.LineAttractorStart + c.LineAttractorDirection * t;
     Vec3 d = nearest - x;
-    d.Normalize();
+    NormalizeVector(d);
     f = f + d * c.LineAttractorStepStrength;
   }
   const Vec3 q = p.Previous;
@@ -67,7 +84,7 @@ template <typename Sampler>
   }
   if (c.LocalOrientation) {
     p.Direction = p.Previous - p.Position;
-    if (p.Direction.Normalize() <= 0.0001) p.Direction = c.OrientationManualDirection;
+    if (NormalizeVector(p.Direction) <= 0.0001) p.Direction = c.OrientationManualDirection;
   }
   return true;
 }
