@@ -154,9 +154,10 @@ TEST(GuiView, DialogsRestartTheAnimationClock) {
     });
     Command(ID_TOOLS_BACKGROUNDCOLOR);
   }
-  // No burst of catch-up periods: nothing is due for one more period.
+  // No burst of catch-up periods (5 without the restart): at most the one
+  // period that may have come due since the dialog closed.
   EXPECT_TRUE(View().m_animate);
-  EXPECT_EQ(Doc().m_updateTimes.Index, updatesBefore);
+  EXPECT_LE((Doc().m_updateTimes.Index - updatesBefore + 50) % 50, 1);
   EXPECT_LT(View().m_clock.Now() - View().m_clock.LastTick, 50u);
 }
 
@@ -273,4 +274,19 @@ TEST(GuiView, AboutBoxShowsTheIconAndVersion) {
   EXPECT_EQ(texts[0], "Vornidax Version 1.1");
   EXPECT_TRUE(iconShown);
   EXPECT_GE(Frame().GetIcons().GetIconCount(), 1u);
+}
+
+TEST(GuiView, OpeningAMenuFromTheKeyboardShowsThePromptOfTheHighlightedItem) {
+  wxStatusBar* status = Frame().GetStatusBar();
+  const std::string window = std::to_string(FrameWindowId());
+  ASSERT_TRUE(Xdotool("windowfocus --sync " + window + " key --delay 50 alt+t"));
+  EXPECT_TRUE(PumpUntil([&] {
+    return status->GetStatusText(0) == "Set options on the current particle system";
+  }));
+  ASSERT_TRUE(Xdotool("key --delay 50 Down"));
+  EXPECT_TRUE(PumpUntil([&] {
+    return status->GetStatusText(0) == "Load a texture to apply to particles";
+  }));
+  ASSERT_TRUE(Xdotool("key --delay 50 Escape Escape"));
+  EXPECT_TRUE(PumpUntil([&] { return status->GetStatusText(0) == "Ready"; }));
 }
