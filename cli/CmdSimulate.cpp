@@ -32,6 +32,16 @@ struct Options {
   const char* dump = nullptr;
 };
 
+constexpr const char* kHelp =
+    "usage: vornidax-cli simulate [EFFECT] [--updates N] [--elapsed MS] [--dump FILE]\n"
+    "Runs EFFECT (default: the new-document effect) headless: N updates (default 200)\n"
+    "of MS milliseconds (default 50), one line per update: \"index steps living\",\n"
+    "the index counting from 1. --dump FILE (- for standard output) then writes one\n"
+    "line per pool slot in pool order: \"slot age px py pz qx qy qz\" (Position, then\n"
+    "Previous), slots counting from 0, numbers with 17 significant digits.\n"
+    "Exit status: 0 success, 1 the pool cannot be allocated or the output cannot be\n"
+    "written, 2 bad arguments or an unreadable effect file.\n";
+
 int BadArguments(const std::string& why) {
   std::fprintf(stderr, "vornidax-cli simulate: %s (usage: vornidax-cli %s)\n", why.c_str(), kUsage);
   return 2;
@@ -43,10 +53,15 @@ bool ParseCount(const char* text, uint32_t& out) {
   return ec == std::errc() && ptr == end && ptr != text;
 }
 
-// 0 when the arguments are good, otherwise the exit status.
+// 0 when the arguments are good, -1 after printing the help, otherwise the
+// exit status.
 int ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      return -1;
+    }
     if (arg == "--updates" || arg == "--elapsed" || arg == "--dump") {
       if (i + 1 >= argc) return BadArguments(std::string(arg) + " needs a value");
       const char* value = argv[++i];
@@ -124,7 +139,7 @@ bool WriteDump(const ParticleSystem& s, FILE* file) {
 
 int RunSimulate(int argc, char** argv) {
   Options o;
-  if (const int status = ParseOptions(argc, argv, o)) return status;
+  if (const int status = ParseOptions(argc, argv, o)) return status < 0 ? 0 : status;
 
   ParticleSystem system;
   if (o.effect) {

@@ -104,6 +104,12 @@ TEST(SimulateCommand, DumpToFileAndEffectFromFile) {
   std::remove(dumpPath.c_str());
 }
 
+TEST(SimulateCommand, HelpDescribesTheOutput) {
+  const CliResult r = RunCli({"simulate", "--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("index counting from 1"), std::string::npos) << r.out;
+}
+
 TEST(SimulateCommand, ZeroUpdatesPrintNothing) {
   const CliResult r = RunCli({"simulate", "--updates", "0"});
   EXPECT_EQ(r.exitCode, 0);
