@@ -234,3 +234,18 @@ TEST(GuiFile, DroppedFileOpensLikeFileOpen) {
   EXPECT_EQ(Frame().GetTitle(), "vortex.vpe - Vornidax");
   EXPECT_GT(Doc().m_particleSystem.CountLivingParticles() + Doc().m_particleSystem.PoolSize(), 0u);
 }
+
+TEST(GuiFile, RecentFileNamesAreShortenedInTheMenu) {
+  // The tests run in TempDir(): a file there shows by its name alone.
+  const std::string here = WriteFile("here.vpe", ReadFile(kExamples + "/smoke.vpe"));
+  const std::string deepDir = TempDir() + "/a-rather-long-folder-name/effects";
+  std::filesystem::create_directories(deepDir);
+  const std::string deep = deepDir + "/deep.vpe";
+  std::filesystem::copy_file(kExamples + "/smoke.vpe", deep);
+  EXPECT_TRUE(App().m_template->OpenDocumentFile(here));
+  EXPECT_TRUE(App().m_template->OpenDocumentFile(deep));
+  EXPECT_EQ(MenuLabel(ID_FILE_MRU_FILE1), "&1 /.../effects/deep.vpe");
+  EXPECT_EQ(MenuLabel(ID_FILE_MRU_FILE1 + 1), "&2 here.vpe");
+  const std::string ini = ReadFile(ProfilePath());
+  EXPECT_NE(ini.find("File1=" + deep + "\nFile2=" + here + "\n"), std::string::npos) << ini;
+}
