@@ -5,17 +5,9 @@
 #include "app/MessageBox.h"
 #include "effectfile/EffectFile.h"
 #include "render/Frame.h"
+#include "sim/NewDocumentEffect.h"
 
-CQuasmirDoc::CQuasmirDoc() { ApplyNewDocumentEffect(); }
-
-// The effect a new document starts with.
-void CQuasmirDoc::ApplyNewDocumentEffect() {
-  m_particleSystem.NumParticles = 300;
-  m_particleSystem.NumInitialParticles = 30;
-  m_particleSystem.SetGenerationVariation(Vec3(10, 10, 10));
-  m_particleSystem.UseGenerationVariation = true;
-  m_particleSystem.SetSize(Vec3(20, 20, 20));
-}
+CQuasmirDoc::CQuasmirDoc() { ApplyNewDocumentEffect(m_particleSystem); }
 
 void CQuasmirDoc::DeleteContents() {
   m_updateTimes.Clear();
@@ -28,7 +20,7 @@ bool CQuasmirDoc::OnNewDocument() {
   if (!Document::OnNewDocument()) return false;
   m_particleSystem.ResetToDefaults();
   m_boxHalfExtents = Vec3(10, 10, 10);
-  ApplyNewDocumentEffect();
+  ApplyNewDocumentEffect(m_particleSystem);
   return true;
 }
 

@@ -47,7 +47,4 @@ class CQuasmirDoc : public Document {
   Vec3 m_boxHalfExtents{10, 10, 10};
   TimingRing m_updateTimes;  // each ring keeps the index of its latest entry
   TimingRing m_drawTimes;
-
- private:
-  void ApplyNewDocumentEffect();
 };

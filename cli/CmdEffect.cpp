@@ -12,6 +12,7 @@
 #include "cli/Commands.h"
 #include "effectfile/EffectFile.h"
 #include "effectfile/NumberText.h"
+#include "sim/NewDocumentEffect.h"
 #include "sim/ParticleSystem.h"
 
 namespace {
@@ -19,16 +20,6 @@ namespace {
 int BadArguments(const char* usage) {
   std::fprintf(stderr, "usage: vornidax-cli %s\n", usage);
   return 2;
-}
-
-// The effect that a new document starts with.
-void MakeNewDocumentEffect(ParticleSystem& system) {
-  system.ResetToDefaults();
-  system.NumParticles = 300;
-  system.NumInitialParticles = 30;
-  system.SetGenerationVariation({10, 10, 10});
-  system.UseGenerationVariation = true;
-  system.SetSize({20, 20, 20});
 }
 
 // One line saying why `path` did not load as an effect.
@@ -107,7 +98,7 @@ class EffectChecks {
 int RunNew(int argc, char** argv) {
   if (argc != 1) return BadArguments("new OUT.vpe");
   ParticleSystem system;
-  MakeNewDocumentEffect(system);
+  ApplyNewDocumentEffect(system);
   return Save(system, argv[0]);
 }
 

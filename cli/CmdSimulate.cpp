@@ -19,6 +19,7 @@
 
 #include "cli/Commands.h"
 #include "effectfile/EffectFile.h"
+#include "sim/NewDocumentEffect.h"
 #include "sim/ParticleSystem.h"
 
 namespace {
@@ -79,15 +80,6 @@ int ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   return 0;
-}
-
-void ApplyNewDocumentEffect(ParticleSystem& s) {
-  s.ResetToDefaults();
-  s.NumParticles = 300;
-  s.NumInitialParticles = 30;
-  s.SetGenerationVariation(Vec3(10, 10, 10));
-  s.UseGenerationVariation = true;
-  s.SetSize(Vec3(20, 20, 20));
 }
 
 // The camera the viewer fits to a newly shown effect, handed to the billboard basis.

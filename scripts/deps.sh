@@ -7,7 +7,7 @@ VORNIDAX_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libwxgtk3.2-dev libglew-dev libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils
+  libx11-dev xvfb xauth xdotool x11-utils
 )
 
 missing=()
