@@ -18,6 +18,30 @@ TEST(NewCommand, WritesTheNewDocumentEffectByteForByte) {
   EXPECT_EQ(ReadFileBytes(dir / "n.vpe"), ReadFileBytes(kEffects + "new_document.vpe"));
 }
 
+// A word that looks like an option is never taken for a file name.
+TEST(EffectCommands, OptionsAreNotFileNames) {
+  TempDir dir;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path);
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"new", "--help"}, 0},
+      {{"info", "-h"}, 0},
+      {{"normalize", "in.vpe", "--help"}, 0},
+      {{"new", "--out"}, 2},
+      {{"normalize", "-x", "out.vpe"}, 2},
+  };
+  for (const Case& c : cases) {
+    const CliResult result = RunCli(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.args[0] << " " << c.args[1] << ": " << result.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path));
+  std::filesystem::current_path(before);
+}
+
 TEST(NormalizeCommand, WritesTheCanonicalForm) {
   TempDir dir;
   // Reverse order, LF endings, blank lines and extra white space.
