@@ -1,4 +1,4 @@
-// The readers against files made to break them, the spec'd layouts built
+// The readers against files made to break them, the documented layouts built
 // byte by byte, and the extension rules of Load.
 
 #include <gtest/gtest.h>
