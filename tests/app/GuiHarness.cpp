@@ -231,10 +231,11 @@ size_t CountCanvasPixels(const wxColour& colour) {
 std::string TempDir() {
   static std::string dir = [] {
     std::string pattern = std::filesystem::temp_directory_path() / "vornidax-gui-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    std::string path = made ? made : "/tmp";
-    std::atexit([] {});
-    return path;
+    if (!mkdtemp(pattern.data())) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    return pattern;
   }();
   return dir;
 }

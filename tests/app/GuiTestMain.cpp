@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
   const int result = RUN_ALL_TESTS();
   std::fflush(stdout);
   std::fflush(stderr);
-  // The program's windows and GL context go with the process.
+  // The program's windows and GL context go with the process; the test
+  // folder is removed first, since _Exit runs no clean-up.
+  std::error_code ignored;
+  std::filesystem::remove_all(gui::TempDir(), ignored);
   std::_Exit(result);
 }
