@@ -1,8 +1,5 @@
 // The effect-file commands: new, normalize and info.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -22,20 +19,8 @@ int BadArguments(const char* usage) {
   return 2;
 }
 
-// One line saying why `path` did not load as an effect.
-std::string WhyNotLoaded(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  char magic[4];
-  const ssize_t count = ::read(fd, magic, sizeof magic);
-  const int readError = errno;
-  ::close(fd);
-  if (count < 0) return std::strerror(readError);
-  return "not an effect file (it does not begin with \"PFXA\")";
-}
-
-int CannotLoad(const std::string& path) {
-  std::fprintf(stderr, "vornidax-cli: cannot load %s: %s\n", path.c_str(), WhyNotLoaded(path).c_str());
+int CannotLoad(const std::string& path, const EffectFileDiagnostics& diagnostics) {
+  std::fprintf(stderr, "vornidax-cli: cannot load %s: %s\n", path.c_str(), diagnostics.Error.c_str());
   return 1;
 }
 
@@ -105,7 +90,8 @@ int RunNew(int argc, char** argv) {
 int RunNormalize(int argc, char** argv) {
   if (argc != 2) return BadArguments("normalize IN.vpe OUT.vpe");
   ParticleSystem system;
-  if (!LoadEffectFile(system, argv[0])) return CannotLoad(argv[0]);
+  EffectFileDiagnostics diagnostics;
+  if (!LoadEffectFile(system, argv[0], &diagnostics)) return CannotLoad(argv[0], diagnostics);
   return Save(system, argv[1]);
 }
 
@@ -113,7 +99,7 @@ int RunInfo(int argc, char** argv) {
   if (argc != 1) return BadArguments("info IN.vpe");
   ParticleSystem system;
   EffectFileDiagnostics diagnostics;
-  if (!LoadEffectFile(system, argv[0], &diagnostics)) return CannotLoad(argv[0]);
+  if (!LoadEffectFile(system, argv[0], &diagnostics)) return CannotLoad(argv[0], diagnostics);
   std::string text = FormatEffectText(system);
   // The parameters as the writer spells them, one per line, without the magic.
   text.erase(0, text.find('\n') + 1);

@@ -26,11 +26,13 @@ struct EffectFileDiagnostics {
   std::map<std::string, int> KeyLines;
   // The last "GenerationOrigin:" value before the effect box clamped it.
   std::optional<Vec3> GenerationOriginAsRead;
+  // Why the file did not load, in words for its author; empty when it loaded.
+  std::string Error;
 };
 
 // Resets `system`, then fills it from the effect file at `path`. True when the
 // file was opened and began with "PFXA", whatever its lines held; false (with
-// the system reset) otherwise. The particle pool is empty on return. A texture
+// the system reset and diagnostics->Error saying why) otherwise. The particle pool is empty on return. A texture
 // named by the file is loaded from below the file's directory.
 bool LoadEffectFile(ParticleSystem& system, const std::string& path);
 bool LoadEffectFile(ParticleSystem& system, const std::string& path, EffectFileDiagnostics* diagnostics);

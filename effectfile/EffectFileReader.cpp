@@ -227,23 +227,26 @@ void ApplyLine(Reading& reading, std::string_view line) {
     reading.Diagnostics->Warnings.push_back({reading.Line, "unknown key " + Quoted(word) + "; line ignored"});
 }
 
+bool Refuse(ParticleSystem& system, EffectFileDiagnostics* diagnostics, std::string reason) {
+  system.ResetToDefaults();
+  if (diagnostics) diagnostics->Error = std::move(reason);
+  return false;
+}
+
 bool ReadEffect(ParticleSystem& system, LineReader& lines, const std::string& directory,
                 EffectFileDiagnostics* diagnostics) {
   std::string line;
   // Line 1 is the magic and nothing else of it is read.
   if (!lines.Next(line) || line.compare(0, 4, "PFXA") != 0) {
-    system.ResetToDefaults();
-    return false;
+    if (lines.Failed()) return Refuse(system, diagnostics, std::strerror(errno));
+    return Refuse(system, diagnostics, "not an effect file (it does not begin with \"PFXA\")");
   }
   Reading reading{system, directory, diagnostics, Vec3{}, 1, {}};
   while (lines.Next(line)) {
     ++reading.Line;
     ApplyLine(reading, line);
   }
-  if (lines.Failed()) {
-    system.ResetToDefaults();
-    return false;
-  }
+  if (lines.Failed()) return Refuse(system, diagnostics, std::strerror(errno));
   return true;
 }
 
@@ -266,14 +269,21 @@ bool LoadEffectFile(ParticleSystem& system, const std::string& path, EffectFileD
   const std::string directory = EffectDirectory(path);
   // Only regular files: a FIFO or a device could block or never end.
   // O_NONBLOCK keeps the open itself from waiting on a FIFO.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  system.ResetToDefaults();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Refuse(system, diagnostics, std::strerror(errno));
+  std::string refusal;
   struct stat info;
-  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+  if (::fstat(fd, &info) != 0)
+    refusal = std::strerror(errno);
+  else if (S_ISDIR(info.st_mode))
+    refusal = std::strerror(EISDIR);
+  else if (!S_ISREG(info.st_mode))
+    refusal = "not a regular file";
+  if (!refusal.empty()) {
     ::close(fd);
-    fd = -1;
+    return Refuse(system, diagnostics, std::move(refusal));
   }
-  if (fd < 0) return false;
+  system.ResetToDefaults();
   LineReader lines([fd](char* buffer, size_t size) -> long {
     for (;;) {
       const ssize_t count = ::read(fd, buffer, size);

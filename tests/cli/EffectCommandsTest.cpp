@@ -1,6 +1,7 @@
 // vornidax-cli new, normalize and info.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -87,6 +88,7 @@ TEST(InfoCommand, TheNewDocumentHasNoWarnings) {
 TEST(EffectCommands, ExitCodesForFailuresAndBadArguments) {
   TempDir dir;
   WriteFileBytes(dir / "not_effect.vpe", "pfxa\n");
+  ASSERT_EQ(mkfifo((dir / "pipe.vpe").c_str(), 0600), 0);
   const struct {
     std::vector<std::string> args;
     int exitCode;
@@ -94,6 +96,8 @@ TEST(EffectCommands, ExitCodesForFailuresAndBadArguments) {
   } cases[] = {
       {{"info", dir / "missing.vpe"}, 1, "No such file"},
       {{"info", dir / "not_effect.vpe"}, 1, "does not begin with \"PFXA\""},
+      {{"info", dir.Path.string()}, 1, "Is a directory"},
+      {{"info", dir / "pipe.vpe"}, 1, "not a regular file"},  // without waiting for a writer
       {{"normalize", dir / "not_effect.vpe", dir / "out.vpe"}, 1, "does not begin with"},
       {{"normalize", kEffects + "new_document.vpe", dir / "missing/out.vpe"}, 1, "cannot write"},
       {{"new", dir.Path.string()}, 1, "cannot write"},
