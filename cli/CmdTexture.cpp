@@ -30,13 +30,12 @@ bool WriteTopRowFirst(const GLTexture& texture, const std::string& path, std::st
 }  // namespace
 
 int RunTexture(int argc, char** argv) {
+  // main has refused every other option.
   std::string image, png;
   for (int i = 0; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--png")) {
       if (i + 1 >= argc || !png.empty()) return BadArguments();
       png = argv[++i];
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      return BadArguments();
     } else {
       if (!image.empty()) return BadArguments();
       image = argv[i];

@@ -10,6 +10,7 @@ struct Command {
   int (*run)(int, char**);
   const char* usage;
   bool ownHelp;  // the command explains itself on --help and checks its options
+  const char* option = nullptr;  // for the others: the one option they take, if any
 };
 
 const Command kCommands[] = {
@@ -17,7 +18,7 @@ const Command kCommands[] = {
     {"new", RunNew, "new OUT.vpe", false},
     {"normalize", RunNormalize, "normalize IN.vpe OUT.vpe", false},
     {"info", RunInfo, "info IN.vpe", false},
-    {"texture", RunTexture, "texture IMAGE [--png OUT.png]", false},
+    {"texture", RunTexture, "texture IMAGE [--png OUT.png]", false, "--png"},
     {"render", RunRender,
      "render EFFECT --out DIR [--frames N] [--size WxH] [--background RRGGBB] [--no-box] [--orbit H,V]",
      true},
@@ -31,9 +32,9 @@ int Usage(FILE* out) {
 
 bool IsHelp(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
 
-// For commands that take only file names and --png: --help prints the usage,
-// and a word that looks like an option is never taken for a file name (so
-// "new --help" cannot write a file called "--help").
+// For commands that take only file names and at most one option: --help
+// prints the usage, and a word that looks like an option is never taken for a
+// file name (so "new --help" cannot write a file called "--help").
 int CheckPlainArguments(const Command& c, int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (IsHelp(argv[i])) {
@@ -43,7 +44,7 @@ int CheckPlainArguments(const Command& c, int argc, char** argv) {
   }
   for (int i = 0; i < argc; ++i) {
     const bool option = argv[i][0] == '-' && argv[i][1] != '\0';
-    if (option && std::strcmp(argv[i], "--png") != 0) {
+    if (option && !(c.option && std::strcmp(argv[i], c.option) == 0)) {
       std::fprintf(stderr, "vornidax-cli %s: unknown option '%s'\nusage: vornidax-cli %s\n", c.name, argv[i],
                    c.usage);
       return 2;

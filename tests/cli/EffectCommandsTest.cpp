@@ -33,6 +33,7 @@ TEST(EffectCommands, OptionsAreNotFileNames) {
       {{"info", "-h"}, 0},
       {{"normalize", "in.vpe", "--help"}, 0},
       {{"new", "--out"}, 2},
+      {{"new", "--png"}, 2},  // texture's option belongs to texture alone
       {{"normalize", "-x", "out.vpe"}, 2},
   };
   for (const Case& c : cases) {
