@@ -30,8 +30,6 @@ int Save(const ParticleSystem& system, const std::string& path) {
   return 1;
 }
 
-std::string Format(const Vec3& v) { return FormatReal(v.x) + " " + FormatReal(v.y) + " " + FormatReal(v.z); }
-
 // Checks what the viewer's Configure dialog would refuse, so that the author
 // of a file learns about it before the viewer runs the effect.
 class EffectChecks {
@@ -60,15 +58,15 @@ class EffectChecks {
   }
   void CheckSize() const {
     const Vec3 size = System.GetSize();
-    if (!(size.x > 0 && size.y > 0 && size.z > 0)) Warn("Size:", Format(size) + " has a side that is not positive");
+    if (!(size.x > 0 && size.y > 0 && size.z > 0)) Warn("Size:", FormatVector(size) + " has a side that is not positive");
   }
   void CheckOrigin() const {
     if (!Diagnostics.GenerationOriginAsRead) return;
     const Vec3 o = *Diagnostics.GenerationOriginAsRead;
     const Vec3 h = System.HalfSize();
     if (std::fabs(o.x) > h.x || std::fabs(o.y) > h.y || std::fabs(o.z) > h.z)
-      Warn("GenerationOrigin:", Format(o) + " lies outside the effect (size " + Format(System.GetSize()) +
-                                    "); it is clamped to " + Format(System.GetGenerationOrigin()));
+      Warn("GenerationOrigin:", FormatVector(o) + " lies outside the effect (size " + FormatVector(System.GetSize()) +
+                                    "); it is clamped to " + FormatVector(System.GetGenerationOrigin()));
   }
   void CheckAngle(const std::string& key, double radians) const {
     const double degrees = radians / DegreesToRadians;

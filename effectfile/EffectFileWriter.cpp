@@ -10,9 +10,6 @@
 
 namespace {
 
-std::string FormatVector(const Vec3& v) {
-  return FormatReal(v.x) + " " + FormatReal(v.y) + " " + FormatReal(v.z);
-}
 std::string FormatBool(bool value) { return value ? "true" : "false"; }
 
 const char* OrientationWord(OrientationType type) {

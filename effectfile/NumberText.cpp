@@ -17,6 +17,10 @@ std::string FormatReal(double value) {
   return text;
 }
 
+std::string FormatVector(const Vec3& v) {
+  return FormatReal(v.x) + " " + FormatReal(v.y) + " " + FormatReal(v.z);
+}
+
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace

@@ -7,10 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "sim/Vector3D.h"
+
 // A double with six significant digits, as C's "%g" writes it in the "C"
 // locale, but with an exponent of at least three digits: 20, -9.8, 0.5,
 // 2.5e+006, 1e-005.
 std::string FormatReal(double value);
+// The three components as FormatReal writes them, one space apart.
+std::string FormatVector(const Vec3& v);
 
 // Reads a decimal floating-point number at the start of `text` (optional
 // sign, digits, optional point, optional exponent). Leading white space is
