@@ -13,6 +13,7 @@
 
 #include "effectfile/EffectFile.h"
 #include "sim/ParticleSystem.h"
+#include "tests/app/ConfigLocale.h"
 #include "tests/effectfile/TempDir.h"
 
 namespace {
@@ -114,14 +115,7 @@ TEST_F(EffectSave, AFailedWriteKeepsThePreviousFileWhole) {
 // The viewer runs in the user's locale; a comma as decimal separator must
 // change neither reading nor writing.
 TEST_F(EffectSave, NumbersIgnoreTheLocale) {
-  const char* kLocale = "de_DE.UTF-8";
-  TempDir locales;
-  if (!std::setlocale(LC_ALL, kLocale)) {
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + (locales / kLocale) + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == 0) setenv("LOCPATH", locales.Path.c_str(), 1);
-    if (!std::setlocale(LC_ALL, kLocale)) GTEST_SKIP() << "no locale with a decimal comma available";
-  }
+  if (!SelectCommaLocale()) GTEST_SKIP() << "no locale with a decimal comma available";
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%g", 0.5);
   EXPECT_STREQ(buffer, "0,5") << "the locale should use a decimal comma";
