@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EffectFileDiagnostics diagnostics;
   const bool loaded = LoadEffectText(system, bytes, kNoFolder, &diagnostics);
   if (loaded != (size >= 4 && bytes.substr(0, 4) == "PFXA")) std::abort();
+  if (loaded != diagnostics.Error.empty()) std::abort();
   if (system.PoolSize() != 0) std::abort();
   const std::string text = FormatEffectText(system);
   size_t lines = 0;
