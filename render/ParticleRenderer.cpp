@@ -40,6 +40,8 @@ void Render(const ParticleSystem& system) {
   glNormal3d(normal.x, normal.y, normal.z);
 
   const double startSize = system.ParticleStartSize;
+  const double sizeChange = system.ParticleEndSize - startSize;
+  const double maxAge = static_cast<double>(system.MaxAge);
   const bool sizeByAge = system.MaxAge != 0;
   const bool local = system.OrientationType == OrientationType::Local;
   Vec3 right = system.BillboardRight;
@@ -68,8 +70,8 @@ void Render(const ParticleSystem& system) {
       }
     }
     if (sizeByAge) {
-      const double fraction = static_cast<double>(p.Age) / static_cast<double>(system.MaxAge);
-      const double size = startSize + fraction * (system.ParticleEndSize - startSize);
+      const double fraction = static_cast<double>(p.Age) / maxAge;
+      const double size = startSize + fraction * sizeChange;
       r = right * size;
       u = up * size;
     }
