@@ -4,6 +4,7 @@
 
 #include "render/CameraFitting.h"
 #include "render/GLCamera.h"
+#include "sim/NewDocumentEffect.h"
 #include "sim/ParticleSystem.h"
 
 namespace {
@@ -12,15 +13,6 @@ void ExpectNear(const Vec3& actual, const Vec3& expected, double tolerance = 1e-
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-// The effect a new document starts with: a 20 x 20 x 20 box.
-void MakeNewDocumentEffect(ParticleSystem& system) {
-  system.NumParticles = 300;
-  system.NumInitialParticles = 30;
-  system.SetGenerationVariation(Vec3(10, 10, 10));
-  system.UseGenerationVariation = true;
-  system.SetSize(Vec3(20, 20, 20));
 }
 
 }  // namespace
@@ -42,7 +34,7 @@ TEST(Camera, ConstructedValues) {
 
 TEST(Camera, FitsTheNewDocumentEffect) {
   ParticleSystem system;
-  MakeNewDocumentEffect(system);
+  ApplyNewDocumentEffect(system);
   GLCamera camera;
   FitCameraToEffect(camera, system);
   FitClippingPlanes(camera, system);
@@ -57,7 +49,7 @@ TEST(Camera, FitsTheNewDocumentEffect) {
 
 TEST(Camera, ClippingPlanesWhenTheEyeIsInsideTheBoundingSphere) {
   ParticleSystem system;
-  MakeNewDocumentEffect(system);
+  ApplyNewDocumentEffect(system);
   GLCamera camera;
   FitCameraToEffect(camera, system);
   const double radius = std::sqrt(300.0);
