@@ -262,9 +262,11 @@ StepContext ParticleSystem::MakeStepContext() const {
 uint32_t ParticleSystem::StepPool(bool& allAlive) {
   uint32_t living = 0;
   if (StepPoolFast(living, allAlive)) return living;
-  const uint32_t slots = static_cast<uint32_t>(std::min<size_t>(NumParticles, Pool.size()));
-  for (uint32_t i = 0; i < slots; ++i) {
-    if (UpdateParticle(i)) ++living;
+  const StepContext c = MakeStepContext();
+  auto sample = [this] { return UpdateForce.SampleStep(UpdateVariation); };
+  const size_t slots = std::min<size_t>(NumParticles, Pool.size());
+  for (size_t i = 0; i < slots; ++i) {
+    if (StepParticle(*Pool[i], c, sample)) ++living;
     else allAlive = false;
   }
   return living;
