@@ -62,6 +62,13 @@ class OffscreenTest : public ::testing::Test {
   GLCamera Camera;
 };
 
+// One integer of the current GL state.
+inline GLint IntegerState(GLenum name) {
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value;
+}
+
 // The smallest rectangle holding every pixel that is not `background`.
 struct PixelBounds {
   int MinX = 1 << 30, MinY = 1 << 30, MaxX = -1, MaxY = -1, Count = 0;

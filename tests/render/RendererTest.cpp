@@ -189,11 +189,8 @@ TEST_F(ParticleTest, StateLeftBehind) {
   DrawFrame();
 
   EXPECT_TRUE(glIsEnabled(GL_BLEND));
-  GLint value = 0;
-  glGetIntegerv(GL_BLEND_SRC, &value);
-  EXPECT_EQ(value, GL_SRC_ALPHA);
-  glGetIntegerv(GL_BLEND_DST, &value);
-  EXPECT_EQ(value, GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(IntegerState(GL_BLEND_SRC), GL_SRC_ALPHA);
+  EXPECT_EQ(IntegerState(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
   GLfloat colour[4] = {};
   glGetFloatv(GL_CURRENT_COLOR, colour);
   EXPECT_EQ(colour[0], 1.0f);
@@ -202,8 +199,7 @@ TEST_F(ParticleTest, StateLeftBehind) {
   // Restored: texturing off, the previous binding, depth writes on.
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
   EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
-  EXPECT_EQ(value, 0);
+  EXPECT_EQ(IntegerState(GL_TEXTURE_BINDING_2D), 0);
   GLboolean depthMask = GL_FALSE;
   glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
   EXPECT_EQ(depthMask, GL_TRUE);
