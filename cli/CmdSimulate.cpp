@@ -19,6 +19,8 @@
 
 #include "cli/Commands.h"
 #include "effectfile/EffectFile.h"
+#include "render/CameraFitting.h"
+#include "render/GLCamera.h"
 #include "sim/NewDocumentEffect.h"
 #include "sim/ParticleSystem.h"
 
@@ -82,11 +84,12 @@ int ParseOptions(int argc, char** argv, Options& o) {
   return 0;
 }
 
-// The camera the viewer fits to a newly shown effect, handed to the billboard basis.
+// The camera the viewer fits to a newly shown effect, handed to the billboard
+// basis. Nothing here touches GL.
 void OrientAsFittedCamera(ParticleSystem& s) {
-  const double r = s.HalfSize().Length();
-  const Vec3 eye(2 * r, 0, 0), target(0, 0, 0), up(0, 0, 1);
-  s.SetViewOrientation(target - eye, up);
+  GLCamera camera;
+  FitCameraToEffect(camera, s);
+  RefreshOrientation(camera, s);
 }
 
 void AppendNumber(std::string& line, double value) {
