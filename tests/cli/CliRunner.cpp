@@ -6,19 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
-namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
+#include "tests/effectfile/TempDir.h"
 
 CliResult RunCli(const std::vector<std::string>& args) {
   char outPath[] = "/tmp/vornidax-cli-out-XXXXXX";
@@ -45,8 +35,8 @@ CliResult RunCli(const std::vector<std::string>& args) {
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   close(outFd);
   close(errFd);
-  result.out = ReadAll(outPath);
-  result.err = ReadAll(errPath);
+  result.out = ReadFileBytes(outPath);
+  result.err = ReadFileBytes(errPath);
   unlink(outPath);
   unlink(errPath);
   return result;

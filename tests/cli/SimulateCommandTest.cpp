@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
 #include "tests/cli/CliRunner.h"
+#include "tests/effectfile/TempDir.h"
 
 namespace {
 
@@ -91,17 +90,14 @@ TEST(SimulateCommand, DumpToStandardOutput) {
 }
 
 TEST(SimulateCommand, DumpToFileAndEffectFromFile) {
-  const std::string dumpPath = testing::TempDir() + "/simulate-dump.txt";
+  TempDir dir;
+  const std::string dumpPath = dir / "simulate-dump.txt";
   const CliResult r = RunCli({"simulate", kNewDocumentFile, "--dump", dumpPath, "--updates", "20"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // The saved new-document effect runs exactly like the built-in one.
   const ExpectedRun expected(20, 50);
   EXPECT_EQ(SplitLines(r.out), expected.lines);
-  std::ifstream in(dumpPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  ExpectDumpMatches(SplitLines(text.str()), expected.system);
-  std::remove(dumpPath.c_str());
+  ExpectDumpMatches(SplitLines(ReadFileBytes(dumpPath)), expected.system);
 }
 
 TEST(SimulateCommand, HelpDescribesTheOutput) {
