@@ -239,9 +239,7 @@ int Render(const RenderOptions& options) {
   if (options.OrbitHorizontal != 0 || options.OrbitVertical != 0) {
     camera.Orbit(-options.OrbitVertical, -options.OrbitHorizontal);
   }
-  camera.ApplyViewport();
-  camera.ApplyProjection();
-  camera.ApplyView();
+  camera.Apply();
   RefreshOrientation(camera, system);
 
   Progress progress(options.Frames);

@@ -17,6 +17,12 @@ class Camera3D {
   // Identity then the look-at of Eye, Target, Up on the current matrix.
   virtual void ApplyView() = 0;
   virtual void ApplyViewport() = 0;
+  // The whole camera: viewport, projection, then view.
+  void Apply() {
+    ApplyViewport();
+    ApplyProjection();
+    ApplyView();
+  }
 
   // Turns the eye and the up vector about the target: first about the side
   // axis by `verticalDegrees`, then about the axis perpendicular to the view

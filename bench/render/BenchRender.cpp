@@ -96,9 +96,7 @@ void BM_Render(benchmark::State& state, Case c) {
     FitCameraToEffect(camera, system);
     FitClippingPlanes(camera, system);
     camera.Orbit(-20, -30);
-    camera.ApplyViewport();
-    camera.ApplyProjection();
-    camera.ApplyView();
+    camera.Apply();
     RefreshOrientation(camera, system);
 
     // One untimed frame first: Mesa compiles its drawing code for this state

@@ -34,9 +34,7 @@ class OffscreenTest : public ::testing::Test {
   }
 
   void ApplyCamera() {
-    Camera.ApplyViewport();
-    Camera.ApplyProjection();
-    Camera.ApplyView();
+    Camera.Apply();
   }
 
   // Pixel (x, y) in window coordinates (origin bottom left).
