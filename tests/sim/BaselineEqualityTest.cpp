@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <ostream>
 
 #include "bench/sim/BaselineParticleSystem.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
+#include "tests/sim/SimTestHelpers.h"
 
 // The simulation must give exactly the results of the plain algorithm: every
 // slot's values and the pool order after every update, and the same place
@@ -97,8 +97,6 @@ const Effect kEffects[] = {
 };
 
 void PrintTo(const Effect& effect, std::ostream* out) { *out << effect.name; }
-
-bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
 class BaselineEquality : public testing::TestWithParam<Effect> {};
 

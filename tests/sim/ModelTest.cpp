@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "sim/FastForceSampler.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
-
-namespace {
-
-bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
-
-}  // namespace
+#include "tests/sim/SimTestHelpers.h"
 
 TEST(ParticleSystemModel, Defaults) {
   ParticleSystem s;
