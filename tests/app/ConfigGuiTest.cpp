@@ -14,9 +14,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/evtloop.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
 #include "ConfigLocale.h"
 #include "GuiHarness.h"
@@ -76,22 +74,6 @@ Answer ShowAndRun(Script script, bool* ran) {
   };
 }
 
-// Runs the event loop until `done` holds. Unlike PumpUntil it ends its loop
-// only while that loop is the innermost one, so a modal dialog may run
-// inside it.
-bool PumpAround(const std::function<bool()>& done, int timeoutMs) {
-  wxGUIEventLoop loop;
-  wxEventLoopActivator activate(&loop);
-  const wxLongLong deadline = wxGetLocalTimeMillis() + timeoutMs;
-  wxTimer poll;
-  poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (loop.IsRunning() && (done() || wxGetLocalTimeMillis() > deadline)) loop.Exit();
-  });
-  poll.Start(2);
-  loop.Run();
-  return done();
-}
-
 // Presses Space in the main window and runs the dialog with `script`; returns
 // once the command has finished. The next `messages` message boxes are
 // answered with OK.
@@ -102,7 +84,7 @@ void Configure(DialogScript& dialogs, Script script, int messages = 0) {
   ASSERT_TRUE(RunXdotool("windowfocus --sync " + std::to_string(FrameWindowId())));
   PumpPending();
   ASSERT_TRUE(RunXdotool("key space"));
-  ASSERT_TRUE(PumpAround([&] { return ran; }, 30000)) << "the Configure dialog did not run";
+  ASSERT_TRUE(PumpUntil([&] { return ran; }, 30000)) << "the Configure dialog did not run";
   PumpPending();
 }
 

@@ -76,8 +76,9 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
   wxEventLoopActivator activate(&loop);
   const wxLongLong deadline = wxGetLocalTimeMillis() + timeoutMs;
   wxTimer poll;
+  // A modal dialog may run inside this loop; only the innermost loop may end.
   poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    if (done() || wxGetLocalTimeMillis() > deadline) loop.Exit();
+    if (loop.IsRunning() && (done() || wxGetLocalTimeMillis() > deadline)) loop.Exit();
   });
   poll.Start(2);
   loop.Run();

@@ -40,7 +40,8 @@ CQuasmirView& View();
 CQuasmirDoc& Doc();
 
 // Runs the event loop until `done` returns true (checked every few ms) or
-// `timeoutMs` passes; returns done().
+// `timeoutMs` passes; returns done(). A modal dialog started meanwhile runs
+// inside it; the wait ends only once that dialog's loop has ended.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the event loop until everything pending, idle processing included,
 // has been handled.
