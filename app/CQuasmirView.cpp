@@ -125,10 +125,7 @@ void CQuasmirView::OnSize(wxSizeEvent& event) {
 void CQuasmirView::ApplyCameraToWindowSize() {
   const wxSize size = GetClientSize() * GetContentScaleFactor();
   SetViewportSize(m_camera, size.x, size.y);
-  if (!m_contextReady) return;
-  m_camera.ApplyViewport();
-  m_camera.ApplyProjection();
-  m_camera.ApplyView();
+  if (m_contextReady) m_camera.Apply();
 }
 
 void CQuasmirView::OnEraseBackground(wxEraseEvent&) {}
