@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "ConfigLocale.h"
+#include "tests/support/CommaLocale.h"
 #include "app/DataExchange.h"
 #include "sim/Vector3D.h"
 

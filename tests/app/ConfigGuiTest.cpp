@@ -16,7 +16,7 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
-#include "ConfigLocale.h"
+#include "tests/support/CommaLocale.h"
 #include "GuiHarness.h"
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"

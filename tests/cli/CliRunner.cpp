@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tests/effectfile/TempDir.h"
+#include "tests/support/TempDir.h"
 
 CliResult RunCli(const std::vector<std::string>& args) {
   char outPath[] = "/tmp/vornidax-cli-out-XXXXXX";

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "tests/cli/CliRunner.h"
-#include "tests/effectfile/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

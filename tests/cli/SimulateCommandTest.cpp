@@ -8,7 +8,7 @@
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
 #include "tests/cli/CliRunner.h"
-#include "tests/effectfile/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "effectfile/EffectFile.h"
 #include "effectfile/EffectPaths.h"
 #include "sim/ParticleSystem.h"
-#include "tests/effectfile/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

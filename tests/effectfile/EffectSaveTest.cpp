@@ -13,8 +13,8 @@
 
 #include "effectfile/EffectFile.h"
 #include "sim/ParticleSystem.h"
-#include "tests/app/ConfigLocale.h"
-#include "tests/effectfile/TempDir.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "render/image/GLTexture.h"
-#include "tests/effectfile/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

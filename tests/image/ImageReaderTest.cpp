@@ -9,7 +9,7 @@
 
 #include "render/image/GLTexture.h"
 #include "sim/ParticleSystem.h"
-#include "tests/effectfile/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
