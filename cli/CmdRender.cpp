@@ -20,7 +20,7 @@
 #include "render/GLTextureBackend.h"
 #include "render/GlewSetup.h"
 #include "render/OffscreenContext.h"
-#include "render/image/PngWriter.h"
+#include "image/PngWriter.h"
 #include "sim/ParticleSystem.h"
 
 namespace {

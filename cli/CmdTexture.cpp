@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "render/image/GLTexture.h"
-#include "render/image/PngWriter.h"
+#include "image/GLTexture.h"
+#include "image/PngWriter.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "render/image/GLTexture.h"
-#include "render/image/ImageDecoders.h"
+#include "image/GLTexture.h"
+#include "image/ImageDecoders.h"
 
 #ifndef FUZZ_DECODER
 #error "define FUZZ_DECODER as DecodeBmp, DecodePpm or DecodeTga"

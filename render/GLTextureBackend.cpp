@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "render/image/GLTexture.h"
+#include "image/GLTexture.h"
 
 void GLTextureBackend::DeleteTexture(uint32_t& name) {
   if (name != 0) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "render/image/PngWriter.h"
+#include "image/PngWriter.h"
 
 namespace {
 constexpr int kSize = 32;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "render/image/GLTexture.h"
+#include "image/GLTexture.h"
 #include "sim/Particle.h"
 #include "sim/TextureBackend.h"
 #include "sim/VariedForce.h"

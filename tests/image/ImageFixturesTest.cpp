@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "render/image/GLTexture.h"
+#include "image/GLTexture.h"
 #include "tests/support/TempDir.h"
 
 namespace {

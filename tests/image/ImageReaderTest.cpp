@@ -7,7 +7,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "render/image/GLTexture.h"
+#include "image/GLTexture.h"
 #include "sim/ParticleSystem.h"
 #include "tests/support/TempDir.h"
 

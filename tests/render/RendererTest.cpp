@@ -6,7 +6,7 @@
 #include "OffscreenFixture.h"
 #include "render/GLTextureBackend.h"
 #include "render/ParticleRenderer.h"
-#include "render/image/GLTexture.h"
+#include "image/GLTexture.h"
 #include "sim/ParticleSystem.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "render/image/ImageBytes.h"
+#include "image/ImageBytes.h"
 
 #include <new>
 
-#include "render/image/GLTexture.h"
-#include "render/image/ImageDecoders.h"
+#include "image/GLTexture.h"
+#include "image/ImageDecoders.h"
 
 bool RefuseImage(GLTexture& image, std::string reason) {
   image.Clear();

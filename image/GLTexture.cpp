@@ -1,11 +1,11 @@
-#include "render/image/GLTexture.h"
+#include "image/GLTexture.h"
 
 #include <unistd.h>
 
 #include <vector>
 
-#include "render/image/ImageDecoders.h"
-#include "render/image/ImageFile.h"
+#include "image/ImageDecoders.h"
+#include "image/ImageFile.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "render/image/GLTexture.h"
-#include "render/image/ImageBytes.h"
-#include "render/image/ImageDecoders.h"
+#include "image/GLTexture.h"
+#include "image/ImageBytes.h"
+#include "image/ImageDecoders.h"
 
 namespace {
 

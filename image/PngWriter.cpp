@@ -1,4 +1,4 @@
-#include "render/image/PngWriter.h"
+#include "image/PngWriter.h"
 
 #include <png.h>
 

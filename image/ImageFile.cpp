@@ -1,4 +1,4 @@
-#include "render/image/ImageFile.h"
+#include "image/ImageFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
