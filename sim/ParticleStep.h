@@ -5,6 +5,8 @@
 
 #include <emmintrin.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "sim/Particle.h"
@@ -14,7 +16,9 @@
 struct StepContext {
   uint32_t UpdateStep = 0;
   uint32_t MaxAge = 0;
-  Vec3 HalfSize;
+  // Per axis, the largest |coordinate| that stays inside the box (see
+  // BoxLimit).
+  Vec3 InsideLimit;
   bool UseAttractor = false;
   Vec3 Attractor;
   double AttractorStepStrength = 0;
@@ -33,6 +37,12 @@ struct StepContext {
     return MaxAge == 0 || aged <= MaxAge;
   }
 };
+
+// The box test "x > h || x < -h, or x not finite" as one comparison
+// |x| <= limit. For a half side h of at least 0 the limit is h; a half side
+// that is infinite or not a number keeps every finite coordinate inside (no
+// comparison with it fails), so its limit is the largest finite double.
+inline double BoxLimit(double halfSide) { return halfSide <= DBL_MAX ? halfSide : DBL_MAX; }
 
 // Vector3D::Normalize with x and y divided by one instruction: the quotients
 // are correctly rounded either way, so the results are the same bit for bit.
@@ -76,9 +86,10 @@ template <typename Sampler>
   const Vec3 q = p.Previous;
   p.Previous = x;
   p.Position = (x * 2.0 - q) + f;
+  // A position that is not finite (an overflowing force) is outside.
   const Vec3& pos = p.Position;
-  const Vec3& h = c.HalfSize;
-  if (pos.x > h.x || pos.x < -h.x || pos.y > h.y || pos.y < -h.y || pos.z > h.z || pos.z < -h.z) {
+  const Vec3& limit = c.InsideLimit;
+  if (!(std::fabs(pos.x) <= limit.x && std::fabs(pos.y) <= limit.y && std::fabs(pos.z) <= limit.z)) {
     p.Age = 0;
     return false;
   }

@@ -1,10 +1,9 @@
 #include "sim/ParticleSystem.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <new>
 
+#include "sim/AvailableMemory.h"
 #include "sim/DepthOrder.h"
 #include "sim/FastForceSampler.h"
 #include "sim/HelperThread.h"
@@ -72,23 +71,19 @@ bool ParticleSystem::Restart() {
   return true;
 }
 
-namespace {
-// The machine's physical memory in bytes; 0 when unknown.
-uint64_t PhysicalMemoryBytes() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return 0;
-  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+uint64_t PoolBytesNeeded(uint64_t slots) {
+  uint64_t perSlot = sizeof(Particle) + sizeof(Particle*);
+  if (slots >= ParticleSystem::kFastPathMinSlots) perSlot += ParticleSystem::kFastPathBytesPerSlot;
+  return slots > UINT64_MAX / perSlot ? UINT64_MAX : slots * perSlot;
 }
-}  // namespace
+
+const size_t ParticleSystem::kFastPathBytesPerSlot = sizeof(ParticleSystem::StepSeed) + 2 * sizeof(KeyedRecord);
 
 bool ParticleSystem::AllocatePool(size_t count) {
-  // A count from a file can ask for far more than the machine has: refuse it
-  // before touching memory, instead of waiting for the allocator or the
-  // out-of-memory killer.
-  const uint64_t physical = PhysicalMemoryBytes();
-  const uint64_t poolBytes = static_cast<uint64_t>(count) * (sizeof(Particle) + sizeof(Particle*));
-  if (physical != 0 && poolBytes > physical) return false;
+  // A count from a file can ask for far more than the machine can give:
+  // refuse it before touching memory, instead of waiting for the allocator
+  // or the out-of-memory killer.
+  if (PoolBytesNeeded(count) > AvailableMemoryBytes()) return false;
   try {
     Records.reset(new Particle[count]);
     Pool.resize(count);
@@ -98,8 +93,7 @@ bool ParticleSystem::AllocatePool(size_t count) {
   }
   PoolInRecordOrder_ = true;
   // The fast paths' scratch is optional: without it the plain paths run.
-  const uint64_t scratchBytes = static_cast<uint64_t>(count) * (sizeof(StepSeed) + 2 * sizeof(KeyedRecord));
-  if (count >= kFastPathMinSlots && (physical == 0 || poolBytes + scratchBytes <= physical)) {
+  if (count >= kFastPathMinSlots) {
     StepSeeds_.reset(new (std::nothrow) StepSeed[count]);
     SortKeys_.reset(new (std::nothrow) KeyedRecord[2 * count]);
     if (!Sampler_) Sampler_.reset(new (std::nothrow) FastForceSampler);
@@ -246,7 +240,7 @@ StepContext ParticleSystem::MakeStepContext() const {
   StepContext c;
   c.UpdateStep = UpdateStep_;
   c.MaxAge = MaxAge;
-  c.HalfSize = HalfSize_;
+  c.InsideLimit = Vec3(BoxLimit(HalfSize_.x), BoxLimit(HalfSize_.y), BoxLimit(HalfSize_.z));
   c.UseAttractor = UseAttractor;
   c.Attractor = Attractor;
   c.AttractorStepStrength = AttractorStepStrength_;

@@ -108,8 +108,9 @@ class ParticleSystem {
   void ResetToDefaults();
   // Rebuilds the pool with NumParticles slots and emits the first
   // NumInitialParticles. False (and an empty pool) when the pool cannot be
-  // allocated: it would exceed the machine's physical memory, or the
-  // allocator refused it. The effect then stays empty until the next Restart.
+  // allocated: it needs more than AvailableMemoryBytes() (PoolBytesNeeded),
+  // or the allocator refused it. The effect then stays empty until the next
+  // Restart.
   bool Restart();
   void FreeParticles();
   uint32_t CountLivingParticles() const;
@@ -136,6 +137,9 @@ class ParticleSystem {
   static constexpr size_t kFastPathMinSlots = 2048;
   // From this many slots on, two threads share the step and the sort.
   static constexpr size_t kParallelMinSlots = 32768;
+  // What a pool of kFastPathMinSlots or more allocates per slot beside the
+  // record and its pool pointer.
+  static const size_t kFastPathBytesPerSlot;
 
   // ---- Billboard basis ---------------------------------------------------------
   // `direction` is camera target minus eye (not normalised), `up` the camera's up.
@@ -206,3 +210,7 @@ class ParticleSystem {
 
   TextureBackend* Backend = nullptr;
 };
+
+// The bytes a pool of `slots` slots allocates at Restart (records, pool
+// order, the fast paths' scratch); UINT64_MAX when that overflows.
+uint64_t PoolBytesNeeded(uint64_t slots);

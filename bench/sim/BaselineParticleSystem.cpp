@@ -1,6 +1,7 @@
 #include "bench/sim/BaselineParticleSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "sim/Random.h"
 
@@ -73,8 +74,9 @@ bool BaselineParticleSystem::UpdateParticle(uint32_t slot) {
   p.Previous = x;
   p.Position = (x * 2.0 - q) + f;
   const Vec3 h = P.HalfSize();
+  const bool finite = std::isfinite(p.Position.x) && std::isfinite(p.Position.y) && std::isfinite(p.Position.z);
   if (p.Position.x > h.x || p.Position.x < -h.x || p.Position.y > h.y || p.Position.y < -h.y ||
-      p.Position.z > h.z || p.Position.z < -h.z) {
+      p.Position.z > h.z || p.Position.z < -h.z || !finite) {
     p.Age = 0;
     return false;
   }

@@ -203,3 +203,49 @@ TEST(StepSingle, UpdateParticleDrawsTwoNumbersPerSurvivor) {
   EXPECT_FALSE(s.UpdateParticle(1));
   EXPECT_EQ(GetRandomState(), AdvanceRandomState(state, 2));
 }
+
+// A force that overflows gives positions that are not finite: they fail no
+// comparison with the box, so they count as outside it.
+TEST_P(Step, NonFinitePositionsDie) {
+  s.SetSize(Vec3(20, 20, 20));
+  s.SetUpdateForce(Vec3());
+  s.SetUpdateStep(10000);
+  s.UseAttractor = true;
+  s.SetAttractorStrength(1e308);  // times 100 s^2: infinite
+  Place({{1, 0, 0}, {0, 2, 0}});
+  s.Update(10001);
+  EXPECT_EQ(s.ParticleAt(0).Age, 0u);
+  EXPECT_EQ(s.ParticleAt(1).Age, 0u);
+  EXPECT_FALSE(std::isfinite(s.ParticleAt(0).Position.x));
+
+  // An unbounded box keeps finite particles and still loses the others.
+  ParticleSystem open;
+  open.SetSize(Vec3(INFINITY, INFINITY, INFINITY));
+  open.SetUpdateForce(Vec3());
+  PlaceAtRest(open, {{1e300, 0, 0}, {1, 0, 0}, {0, 0, 0}}, GetParam());
+  open.ParticleAt(1).Position = Vec3(INFINITY, 0, 0);
+  open.ParticleAt(2).Previous = Vec3(0, NAN, 0);
+  open.Update(25);
+  open.Update(25);
+  EXPECT_EQ(open.ParticleAt(0).Age, 26u);
+  EXPECT_EQ(open.ParticleAt(1).Age, 0u);
+  EXPECT_EQ(open.ParticleAt(2).Age, 0u);
+}
+
+// The dead make room: emission goes on instead of the pool filling with
+// particles that never die.
+TEST(StepSingle, OverflowingAttractorKeepsEmitting) {
+  ParticleSystem s;
+  s.NumParticles = 100;
+  s.NumInitialParticles = 100;
+  s.MaxNewParticles = 10;
+  s.SetSize(Vec3(20, 20, 20));
+  s.UseGenerationVariation = true;
+  s.SetGenerationVariation(Vec3(5, 5, 5));
+  s.SetUpdateStep(10000);
+  s.UseAttractor = true;
+  s.SetAttractorStrength(1e308);
+  ASSERT_TRUE(s.Restart());
+  EXPECT_EQ(s.Update(10001), 1);
+  EXPECT_EQ(s.CountLivingParticles(), 10u);
+}
