@@ -8,6 +8,7 @@ VORNIDAX_PACKAGES=(
   libwxgtk3.2-dev libglew-dev libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool x11-utils
+  libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libavutil-dev nlohmann-json3-dev libwebp-dev
 )
 
 missing=()
