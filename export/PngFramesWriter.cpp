@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effectfile/StagedFile.h"
-#include "render/image/PngWriter.h"
+#include "image/PngWriter.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include "effectfile/StagedFile.h"
 #include "export/Moments.h"
 #include "export/SpriteSheet.h"
-#include "render/image/PngWriter.h"
+#include "image/PngWriter.h"
 
 namespace {
 

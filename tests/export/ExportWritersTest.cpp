@@ -104,8 +104,12 @@ TEST_P(AnimationFormats, DecodeBackWithTheirFramesSizeTimingAndAlpha) {
   } else {
     for (double ms : decoded.DurationsMs) EXPECT_DOUBLE_EQ(ms, 100);
   }
-  if (c.Format == ExportFormat::WebP) EXPECT_EQ(decoded.LoopCount, 0);
-  if (c.Transparent) EXPECT_TRUE(decoded.DecoderHasAlpha);  // and the alpha values are compared below
+  if (c.Format == ExportFormat::WebP) {
+    EXPECT_EQ(decoded.LoopCount, 0);
+  }
+  if (c.Transparent) {
+    EXPECT_TRUE(decoded.DecoderHasAlpha);  // and the alpha values are compared below
+  }
 
   PatternSource pattern(kWidth, kHeight, Backdrop::Background);
   for (uint32_t i = 0; i < decoded.Frames.size(); ++i) {
