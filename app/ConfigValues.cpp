@@ -58,6 +58,23 @@ const std::vector<ConfigField>& ConfigFields() {
 
 namespace {
 
+template <typename Member>
+int ControlIdOf(Member member) {
+  for (const ConfigField& field : ConfigFields()) {
+    if (const auto* candidate = std::get_if<Member>(&field.member); candidate && *candidate == member) {
+      return field.controlId;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ConfigControlId(int32_t ConfigValues::*member) { return ControlIdOf(member); }
+int ConfigControlId(double ConfigValues::*member) { return ControlIdOf(member); }
+
+namespace {
+
 void Split(const Vec3& v, double& x, double& y, double& z) {
   x = v.x;
   y = v.y;

@@ -56,6 +56,10 @@ struct ConfigField {
 // dialog reads its boxes and so which unreadable box is reported first.
 const std::vector<ConfigField>& ConfigFields();
 
+// The id of the control that shows `member` (from ConfigFields).
+int ConfigControlId(int32_t ConfigValues::*member);
+int ConfigControlId(double ConfigValues::*member);
+
 // The effect's parameters as the dialog shows them (angles in degrees).
 ConfigValues ReadConfigValues(const ParticleSystem& system);
 

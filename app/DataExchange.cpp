@@ -1,6 +1,7 @@
 #include "app/DataExchange.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 
@@ -48,7 +49,7 @@ std::optional<double> ParseDialogReal(std::string_view text) {
   const char* begin = terminated.c_str();
   char* end = nullptr;
   const double value = strtod_l(begin, &end, CLocale());
-  if (end == begin) return std::nullopt;
+  if (end == begin || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -19,10 +19,11 @@ inline constexpr const char* kEnterNumberMessage = "Please enter a number.";
 std::optional<int32_t> ParseDialogInteger(std::string_view text);
 
 // Reads what "%lf" reads: leading white space, then the longest prefix that
-// is a floating-point number ("1.5x" reads 1.5), including an exponent, hex
-// forms ("0x1.8p1"), "inf", "infinity" and "nan" in any case. A value too
-// large for a double reads as plus or minus infinity, one too small as 0 or
-// a subnormal, as "%lf" gives them. No number at all gives nothing.
+// is a floating-point number ("1.5x" reads 1.5), including an exponent and
+// hex forms ("0x1.8p1"). A value too small for a double reads as 0 or a
+// subnormal, as "%lf" gives it. No number at all gives nothing, and so does
+// a number that is not finite: "inf", "nan" and values too large for a
+// double ("1e999") would blank the view and could not be saved and read back.
 std::optional<double> ParseDialogReal(std::string_view text);
 
 // "%d".

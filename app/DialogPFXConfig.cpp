@@ -4,13 +4,22 @@
 #include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <algorithm>
+
+#include <wx/app.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/ConfigValidation.h"
 #include "app/DataExchange.h"
+#include "app/DialogFont.h"
 #include "app/MessageBox.h"
 
 namespace {
+
+// The dialog, its frame included, fits a 1280x720 screen with a panel and a
+// title bar to spare (1200x640): the client area may take what a frame of
+// up to 16 pixels across and 48 down leaves.
+const wxSize kMaxClientSize(1184, 592);
 
 // A control the resource must hold; a mismatch between code and resource
 // is a programming error.
@@ -30,8 +39,8 @@ void SelectIndex(wxChoice& list, int32_t index) {
   list.SetSelection(inRange ? index : wxNOT_FOUND);
 }
 
-// The labels' boxes were measured for another font; where the text here is a
-// pixel or two wider, GTK would wrap it and hide the rest, so widen the box.
+// Where a label's text is still wider than its box (no font size fitted the
+// dialog), GTK would wrap it and hide the rest: widen the box instead.
 void FitLabels(wxWindow& dialog) {
   for (wxWindow* child : dialog.GetChildren()) {
     auto* label = wxDynamicCast(child, wxStaticText);
@@ -41,11 +50,35 @@ void FitLabels(wxWindow& dialog) {
   }
 }
 
+// GTK draws a check box no smaller than its indicator, its padding and its
+// text, which need more room than the box's dialog units give with some
+// fonts. Each box has free room to its right: it grows to its natural size,
+// keeping its middle at the same height.
+void FitCheckBoxes(wxWindow& dialog) {
+  for (wxWindow* child : dialog.GetChildren()) {
+    auto* box = wxDynamicCast(child, wxCheckBox);
+    if (box == nullptr) continue;
+    const wxRect rect = box->GetRect();
+    const wxSize best = box->GetBestSize();
+    const int height = std::max(rect.height, best.y);
+    box->SetSize(rect.x, rect.y - (height - rect.height) / 2, std::max(rect.width, best.x), height);
+  }
+}
+
 }  // namespace
 
 DialogPFXConfig::DialogPFXConfig(wxWindow* parent) {
-  wxXmlResource::Get()->LoadDialog(this, parent, wxString::Format("%d", kDialogId));
+  const wxString name = wxString::Format("%d", kDialogId);
+  // Set before the dialog is created, the font decides what a dialog unit is.
+  wxWindow* measurer = parent != nullptr ? parent : wxTheApp->GetTopWindow();
+  const wxXmlNode* resource = wxXmlResource::Get()->GetResourceNode(name);
+  if (measurer != nullptr && resource != nullptr) {
+    SetFont(ChooseDialogFont(*resource, kMaxClientSize, *measurer));
+  }
+  wxXmlResource::Get()->LoadDialog(this, parent, name);
   FitLabels(*this);
+  FitCheckBoxes(*this);
+  CentreOnParent();
   m_blendCombo = ControlOf<wxChoice>(*this, kBlendComboId);
   m_orientationCombo = ControlOf<wxChoice>(*this, kOrientationComboId);
   Bind(wxEVT_INIT_DIALOG, &DialogPFXConfig::OnInitDialog, this);
@@ -87,10 +120,8 @@ bool DialogPFXConfig::DoDataExchange(bool saveAndValidate) {
       read = true;
     }
     if (!read) {
-      AppMessageBox(field.kind == ConfigField::Kind::Integer ? kEnterIntegerMessage
-                                                              : kEnterNumberMessage);
-      box->SetFocus();
-      box->SelectAll();
+      Refuse(field.kind == ConfigField::Kind::Integer ? kEnterIntegerMessage : kEnterNumberMessage,
+             field.controlId);
       return false;
     }
   }
@@ -105,13 +136,21 @@ void DialogPFXConfig::OnInitDialog(wxInitDialogEvent&) {
 
 void DialogPFXConfig::OnOK(wxCommandEvent&) {
   if (!DoDataExchange(true)) return;
-  if (const char* message = ValidateConfigValues(*this)) {
-    AppMessageBox(message);
+  if (const auto problem = ValidateConfigValues(*this)) {
+    Refuse(problem->Message, problem->ControlId);
     return;
   }
   m_blendIndex = m_blendCombo->GetSelection();
   m_orientationIndex = m_orientationCombo->GetSelection();
-  // As the framework's OK does: read once more, then close.
+  // The values handed back are those the boxes hold as the dialog closes.
   if (!DoDataExchange(true)) return;
   EndModal(wxID_OK);
+}
+
+void DialogPFXConfig::Refuse(const char* message, int controlId) {
+  AppMessageBox(message, this);
+  if (auto* box = wxDynamicCast(FindWindow(controlId), wxTextCtrl)) {
+    box->SetFocus();
+    box->SelectAll();
+  }
 }

@@ -36,6 +36,10 @@ class DialogPFXConfig : public wxDialog, public ConfigValues {
   void OnOK(wxCommandEvent& event);
 
  private:
+  // Shows `message` over the dialog, then puts the focus on box `controlId`
+  // with its text selected, ready to be typed over.
+  void Refuse(const char* message, int controlId);
+
   wxChoice* m_blendCombo = nullptr;
   wxChoice* m_orientationCombo = nullptr;
 };

@@ -13,9 +13,9 @@ wxWindow* MainWindow() {
 }
 }  // namespace
 
-void AppMessageBox(const wxString& text) {
-  wxMessageDialog box(MainWindow(), text, LoadResourceString(AFX_IDS_APP_TITLE),
-                      wxOK | wxICON_EXCLAMATION);
+void AppMessageBox(const wxString& text, wxWindow* parent) {
+  wxMessageDialog box(parent != nullptr ? parent : MainWindow(), text,
+                      LoadResourceString(AFX_IDS_APP_TITLE), wxOK | wxICON_WARNING);
   box.ShowModal();
 }
 
@@ -23,7 +23,7 @@ int AskSaveChanges(const wxString& documentTitle) {
   wxString text = "Save changes to %1?";
   text.Replace("%1", documentTitle);
   wxMessageDialog box(MainWindow(), text, LoadResourceString(AFX_IDS_APP_TITLE),
-                      wxYES_NO | wxCANCEL | wxICON_EXCLAMATION);
+                      wxYES_NO | wxCANCEL | wxICON_QUESTION);
   const int answer = box.ShowModal();
   return answer == wxID_YES || answer == wxID_NO ? answer : wxID_CANCEL;
 }

@@ -1,11 +1,15 @@
 #pragma once
-// The program's message boxes: caption "Vornidax" (the application name),
-// exclamation icon.
+// The program's message boxes, under the caption "Vornidax" (the
+// application name): warnings with an OK button, questions with Yes and No
+// (and Cancel).
 
 #include <wx/string.h>
 
-// `text` with an OK button.
-void AppMessageBox(const wxString& text);
-// "Save changes to <title>?" with Yes, No and Cancel; returns wxID_YES,
-// wxID_NO or wxID_CANCEL.
+class wxWindow;
+
+// `text` with the warning icon and an OK button, over `parent` (the main
+// window when null).
+void AppMessageBox(const wxString& text, wxWindow* parent = nullptr);
+// "Save changes to <title>?" with the question icon, Yes, No and Cancel;
+// returns wxID_YES, wxID_NO or wxID_CANCEL.
 int AskSaveChanges(const wxString& documentTitle);

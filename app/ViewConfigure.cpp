@@ -5,7 +5,7 @@
 #include "app/DialogPFXConfig.h"
 
 void CQuasmirView::OnToolsConfigure() {
-  DialogPFXConfig dialog;
+  DialogPFXConfig dialog(GetParent());
   // Animation stays off afterwards, whether the dialog ends with OK or Cancel.
   m_animate = false;
   ScheduleNextTick();

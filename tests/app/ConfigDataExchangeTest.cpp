@@ -51,14 +51,11 @@ TEST(ConfigDataExchange, IntegersReadAsPercentD) {
   }
 }
 
-struct RealCase {
-  const char* text;
-  double expected;  // NaN: expect a NaN
-};
-
 TEST(ConfigDataExchange, RealsReadAsPercentLf) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const RealCase cases[] = {
+  const struct {
+    const char* text;
+    double expected;
+  } cases[] = {
       {"1.5", 1.5},
       {" 1.5", 1.5},
       {"1.5x", 1.5},
@@ -73,24 +70,22 @@ TEST(ConfigDataExchange, RealsReadAsPercentLf) {
       {"1,5", 1},      // the comma is never a decimal separator
       {"0x1.8p1", 3},  // hexadecimal, as "%lf" reads it
       {"0x", 0},
-      {"inf", inf},
-      {"-Infinity", -inf},
-      {"nan", NAN},
-      {"NaN(123)", NAN},
-      {"1e400", inf},  // too large: HUGE_VAL
-      {"-1e400", -inf},
       {"1e-400", 0},   // too small: zero
+      {"1.7976931348623157e308", 1.7976931348623157e308},
   };
   for (const auto& c : cases) {
-    const auto value = ParseDialogReal(c.text);
-    ASSERT_TRUE(value.has_value()) << '"' << c.text << '"';
-    if (std::isnan(c.expected)) {
-      EXPECT_TRUE(std::isnan(*value)) << c.text;
-    } else {
-      EXPECT_EQ(*value, c.expected) << '"' << c.text << '"';
-    }
+    EXPECT_EQ(ParseDialogReal(c.text), c.expected) << '"' << c.text << '"';
   }
   for (const char* text : {"", "abc", " ", ".", "-", "+-1", "--1", "e5", "x1", ",5"}) {
+    EXPECT_EQ(ParseDialogReal(text), std::nullopt) << '"' << text << '"';
+  }
+}
+
+// Numbers that are not finite would blank the view and save as text the
+// effect reader cannot read back: the dialog takes them as no number.
+TEST(ConfigDataExchange, NonFiniteRealsAreNoNumber) {
+  for (const char* text : {"inf", "-Infinity", "INF", "nan", "-nan", "NaN(123)", "1e999", "1e400",
+                           "-1e400", "0x1p1024", " inf5"}) {
     EXPECT_EQ(ParseDialogReal(text), std::nullopt) << '"' << text << '"';
   }
 }

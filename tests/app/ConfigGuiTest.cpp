@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,18 +15,20 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "tests/support/CommaLocale.h"
+#include "ConfigMessageTexts.h"
 #include "GuiHarness.h"
+#include "app/CMainFrame.h"
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/ConfigValidation.h"
-#include "app/DataExchange.h"
 #include "app/DialogPFXConfig.h"
 #include "app/ResourceIds.h"
 
 using namespace gui;
+using namespace config_text;
 
 namespace {
 
@@ -225,51 +228,60 @@ TEST(ConfigGui, TypedValuesAreApplied) {
   });
 }
 
-// Each refusal shows its message and keeps the dialog open with the text as
-// typed; an unreadable box gets the focus. Nothing is applied.
+// Each refusal shows its message over the dialog and keeps the dialog open
+// with the text as typed; the box to correct gets the focus with its text
+// selected. Nothing is applied.
 TEST(ConfigGui, RefusalsKeepTheDialogOpen) {
   struct Case {
     std::vector<std::pair<int, std::string>> typed;
     const char* message;
-    int focused;  // the box that gets the focus, or 0 when not checked
+    int focused;  // the box that gets the focus
   };
   const Case cases[] = {
-      {{{1000, "abc"}}, kEnterIntegerMessage, 1000},
+      {{{1000, "abc"}}, kEnterInteger, 1000},
       // Too large for the box's 32 bits: refused, not wrapped round.
-      {{{1016, "3000000000"}}, kEnterIntegerMessage, 1016},
-      {{{1024, "x1"}}, kEnterNumberMessage, 1024},
+      {{{1016, "3000000000"}}, kEnterInteger, 1016},
+      {{{1024, "x1"}}, kEnterNumber, 1024},
+      // Numbers that are not finite could never be saved and read back.
+      {{{1032, "nan"}}, kEnterNumber, 1032},
+      {{{1007, "inf"}}, kEnterNumber, 1007},
+      {{{1041, "1e999"}}, kEnterNumber, 1041},
       // Boxes are read in the members' order: the start size comes before
       // the maximum age although it sits lower in the dialog.
-      {{{1016, "abc"}, {1002, "abc"}}, kEnterNumberMessage, 1002},
-      {{{1000, "0"}}, kCountsMessage, 0},
-      {{{1014, "-1"}}, kCountsMessage, 0},
-      {{{1017, "0"}}, kSizesMessage, 0},
-      {{{1031, "10.01"}}, kOriginMessage, 0},
-      {{{1032, "nan"}}, kOriginMessage, 0},
-      {{{1006, "180.001"}}, kAnglesMessage, 0},
-      {{{1013, "-0.001"}}, kAnglesMessage, 0},
-      {{{1020, "0"}, {1006, "200"}}, kAnglesMessage, 0},  // the step is checked last
-      {{{1020, "0"}}, kUpdateStepMessage, 0},
+      {{{1016, "abc"}, {1002, "abc"}}, kEnterNumber, 1002},
+      {{{1000, "0"}}, kCounts, 1000},
+      {{{1014, "-1"}}, kCounts, 1014},
+      {{{1017, "0"}}, kSizes, 1017},
+      {{{1031, "10.01"}}, kOrigin, 1031},
+      {{{1009, "-20"}}, kOrigin, 1009},
+      {{{1006, "180.001"}}, kAngles, 1006},
+      {{{1013, "-0.001"}}, kAngles, 1013},
+      {{{1020, "0"}, {1006, "200"}}, kAngles, 1006},  // the step is checked last
+      {{{1020, "0"}}, kUpdateStep, 1020},
   };
   const ParticleSystem& system = Doc().m_particleSystem;
   DialogScript dialogs;
   int checked = 0;
   Configure(dialogs, [&](DialogPFXConfig& dialog) {
     for (const Case& c : cases) {
+      SCOPED_TRACE(c.message);
       std::vector<wxString> before;
       for (const auto& [id, text] : c.typed) {
         before.push_back(Box(dialog, id).GetValue());
         ASSERT_TRUE(TypeInto(dialog, id, text));
       }
-      ASSERT_TRUE(PressOkExpectingMessage(dialog, dialogs)) << c.message;
+      ASSERT_TRUE(PressOkExpectingMessage(dialog, dialogs));
       const SeenDialog& seen = dialogs.Seen.back();
       EXPECT_EQ(seen.Kind, "message");
       EXPECT_EQ(seen.Message, c.message);
       EXPECT_EQ(seen.Title, "Vornidax");
-      EXPECT_TRUE(seen.Style & wxICON_EXCLAMATION);
-      if (c.focused != 0) {
-        EXPECT_EQ(FocusedId(), c.focused) << c.message;
-      }
+      EXPECT_TRUE(seen.Style & wxICON_WARNING);
+      EXPECT_EQ(seen.Parent, &dialog);
+      EXPECT_TRUE(PumpUntil([&] { return FocusedId() == c.focused; })) << FocusedId();
+      long from = 0, to = 0;
+      Box(dialog, c.focused).GetSelection(&from, &to);
+      EXPECT_EQ(from, 0);
+      EXPECT_EQ(to, Box(dialog, c.focused).GetLastPosition());
       EXPECT_TRUE(dialog.IsModal());
       for (size_t k = 0; k < c.typed.size(); ++k) {
         EXPECT_EQ(Box(dialog, c.typed[k].first).GetValue().utf8_string(), c.typed[k].second);
@@ -283,6 +295,61 @@ TEST(ConfigGui, RefusalsKeepTheDialogOpen) {
   EXPECT_FALSE(Doc().IsModified());
   EXPECT_EQ(system.NumParticles, 300u);
   EXPECT_EQ(system.UpdateStep(), 25u);
+}
+
+// The dialog fits a 1280x720 screen (1200x640 with its frame), opens over
+// the middle of the main window, keeps the layout's proportions, and shows
+// every label whole, clear of the box beside it.
+TEST(ConfigGui, FitsTheScreenCentredWithNoLabelClipped) {
+  DialogScript dialogs;
+  Configure(dialogs, [&](DialogPFXConfig& dialog) {
+    const wxSize size = dialog.GetSize();
+    EXPECT_LE(size.x, 1200);
+    EXPECT_LE(size.y, 640);
+    EXPECT_LE(dialog.GetClientSize().x, 1184);
+    EXPECT_LE(dialog.GetClientSize().y, 592);
+    const wxPoint centre = dialog.GetScreenRect().GetPosition() + size / 2;
+    const wxPoint frameCentre = Frame().GetScreenRect().GetPosition() + Frame().GetSize() / 2;
+    EXPECT_LE(std::abs(centre.x - frameCentre.x), 2) << centre.x << " " << frameCentre.x;
+    EXPECT_LE(std::abs(centre.y - frameCentre.y), 2) << centre.y << " " << frameCentre.y;
+
+    // Positions and sizes scale alike from the layout's dialog units (the
+    // dialog is 419 x 346 of them).
+    struct Placed {
+      int id;
+      wxRect units;
+    };
+    const Placed placed[] = {
+        {1000, {82, 11, 106, 14}}, {1045, {157, 299, 40, 14}}, {1006, {325, 242, 46, 14}},
+        {wxID_OK, {307, 325, 50, 14}}, {wxID_CANCEL, {362, 325, 50, 14}},
+    };
+    const double scaleX = dialog.GetClientSize().x / 419.0;
+    const double scaleY = dialog.GetClientSize().y / 346.0;
+    for (const Placed& p : placed) {
+      SCOPED_TRACE(p.id);
+      const wxRect rect = dialog.FindWindow(p.id)->GetRect();
+      EXPECT_NEAR(rect.x, p.units.x * scaleX, 2);
+      EXPECT_NEAR(rect.y, p.units.y * scaleY, 2);
+      EXPECT_NEAR(rect.width, p.units.width * scaleX, 2);
+      EXPECT_NEAR(rect.height, p.units.height * scaleY, 2);
+    }
+
+    std::vector<wxRect> boxes;
+    for (wxWindow* child : dialog.GetChildren()) {
+      if (wxDynamicCast(child, wxTextCtrl) || wxDynamicCast(child, wxChoice)) boxes.push_back(child->GetRect());
+    }
+    int labels = 0;
+    for (wxWindow* child : dialog.GetChildren()) {
+      auto* label = wxDynamicCast(child, wxStaticText);
+      if (label == nullptr) continue;
+      ++labels;
+      SCOPED_TRACE(label->GetLabel().utf8_string());
+      EXPECT_LE(label->GetTextExtent(label->GetLabel()).x, label->GetSize().x);
+      for (const wxRect& box : boxes) EXPECT_FALSE(label->GetRect().Intersects(box)) << box.x;
+    }
+    EXPECT_EQ(labels, 43);
+    Keys("Escape", [] { return true; });
+  });
 }
 
 // Tab walks the controls in the dialog's order, then wraps round.
@@ -338,7 +405,7 @@ TEST(ConfigGui, NumbersUseThePointInAnyLocale) {
     ASSERT_TRUE(TypeInto(dialog, 1002, "2.5"));
     ASSERT_TRUE(TypeInto(dialog, 1017, "0,5"));  // reads as 0
     ASSERT_TRUE(PressOkExpectingMessage(dialog, dialogs));
-    EXPECT_EQ(dialogs.Seen.back().Message, kSizesMessage);
+    EXPECT_EQ(dialogs.Seen.back().Message, kSizes);
     ASSERT_TRUE(TypeInto(dialog, 1017, "0.5"));
     Keys("Return", [] { return true; });
   }, 1);

@@ -184,6 +184,8 @@ TEST(GuiFile, ModifiedDocumentAsksBeforeNewOpenAndClosing) {
     EXPECT_EQ(dialogs.Seen[0].Message, "Save changes to Untitled?");
     EXPECT_TRUE(dialogs.Seen[0].Style & wxYES_NO);
     EXPECT_TRUE(dialogs.Seen[0].Style & wxCANCEL);
+    EXPECT_TRUE(dialogs.Seen[0].Style & wxICON_QUESTION);
+    EXPECT_EQ(dialogs.Seen[0].Title, "Vornidax");
     EXPECT_EQ(Doc().m_particleSystem.PoolSize(), 0u);
     EXPECT_TRUE(Doc().IsModified());
   }

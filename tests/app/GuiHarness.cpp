@@ -291,6 +291,7 @@ DialogScript& DialogScript::Then(Answer answer) {
 int DialogScript::Enter(wxDialog* dialog) {
   SeenDialog seen;
   seen.Title = dialog->GetTitle();
+  seen.Parent = dialog->GetParent();
   if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
     seen.Kind = "message";
     seen.Message = box->GetMessage();

@@ -83,6 +83,7 @@ struct SeenDialog {
   wxString Title;
   wxString Message;     // message boxes: the text
   long Style = 0;       // message boxes: wxOK, wxYES_NO, wxICON_* ...
+  wxWindow* Parent = nullptr;
   wxString Wildcard;    // file dialogs
   wxString DefaultName; // file dialogs: the proposed file name
 };
