@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/Report.h"
 #include "effectfile/EffectFile.h"
 #include "effectfile/NumberText.h"
 #include "sim/NewDocumentEffect.h"
@@ -14,20 +15,16 @@
 
 namespace {
 
-int BadArguments(const char* usage) {
-  std::fprintf(stderr, "usage: vornidax-cli %s\n", usage);
-  return 2;
+int Save(const char* command, const ParticleSystem& system, const std::string& path) {
+  if (SaveEffectFile(system, path)) return kExitSuccess;
+  return Report(command, kExitFailed, "cannot write " + path + ": " + std::strerror(errno));
 }
 
-int CannotLoad(const std::string& path, const EffectFileDiagnostics& diagnostics) {
-  std::fprintf(stderr, "vornidax-cli: cannot load %s: %s\n", path.c_str(), diagnostics.Error.c_str());
-  return 1;
-}
-
-int Save(const ParticleSystem& system, const std::string& path) {
-  if (SaveEffectFile(system, path)) return 0;
-  std::fprintf(stderr, "vornidax-cli: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-  return 1;
+// 412331 as "412,331".
+std::string WithThousandsCommas(uint64_t count) {
+  std::string digits = std::to_string(count);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
 }
 
 // Checks what the viewer's Configure dialog would refuse, so that the author
@@ -78,32 +75,31 @@ class EffectChecks {
 
 }  // namespace
 
-int RunNew(int argc, char** argv) {
-  if (argc != 1) return BadArguments("new OUT.vpe");
+int RunNew(const std::string& outPath) {
   ParticleSystem system;
   ApplyNewDocumentEffect(system);
-  return Save(system, argv[0]);
+  return Save("new", system, outPath);
 }
 
-int RunNormalize(int argc, char** argv) {
-  if (argc != 2) return BadArguments("normalize IN.vpe OUT.vpe");
+int RunNormalize(const std::string& inPath, const std::string& outPath) {
   ParticleSystem system;
   EffectFileDiagnostics diagnostics;
-  if (!LoadEffectFile(system, argv[0], &diagnostics)) return CannotLoad(argv[0], diagnostics);
-  return Save(system, argv[1]);
+  if (!LoadEffectFile(system, inPath, &diagnostics)) return ReportNotLoaded("normalize", inPath, diagnostics.Error);
+  return Save("normalize", system, outPath);
 }
 
-int RunInfo(int argc, char** argv) {
-  if (argc != 1) return BadArguments("info IN.vpe");
+int RunInfo(const std::string& path) {
   ParticleSystem system;
   EffectFileDiagnostics diagnostics;
-  if (!LoadEffectFile(system, argv[0], &diagnostics)) return CannotLoad(argv[0], diagnostics);
+  if (!LoadEffectFile(system, path, &diagnostics)) return ReportNotLoaded("info", path, diagnostics.Error);
   std::string text = FormatEffectText(system);
   // The parameters as the writer spells them, one per line, without the magic.
   text.erase(0, text.find('\n') + 1);
   for (size_t cr; (cr = text.find('\r')) != std::string::npos;) text.erase(cr, 1);
   std::fputs(text.c_str(), stdout);
   for (const auto& warning : diagnostics.Warnings) std::printf("warning: line %d: %s\n", warning.Line, warning.Text.c_str());
+  if (diagnostics.OmittedWarnings > 0)
+    std::printf("... and %s more\n", WithThousandsCommas(diagnostics.OmittedWarnings).c_str());
   EffectChecks(system, diagnostics).Run();
-  return 0;
+  return kExitSuccess;
 }

@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "cli/Commands.h"
+#include "cli/Report.h"
 #include "effectfile/EffectFile.h"
 #include "render/CameraFitting.h"
 #include "render/GLCamera.h"
@@ -26,63 +26,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "simulate [EFFECT] [--updates N] [--elapsed MS] [--dump FILE]";
-
-struct Options {
-  const char* effect = nullptr;
-  uint32_t updates = 200;
-  uint32_t elapsed = 50;
-  const char* dump = nullptr;
-};
-
-constexpr const char* kHelp =
-    "usage: vornidax-cli simulate [EFFECT] [--updates N] [--elapsed MS] [--dump FILE]\n"
-    "Runs EFFECT (default: the new-document effect) headless: N updates (default 200)\n"
-    "of MS milliseconds (default 50), one line per update: \"index steps living\",\n"
-    "the index counting from 1. --dump FILE (- for standard output) then writes one\n"
-    "line per pool slot in pool order: \"slot age px py pz qx qy qz\" (Position, then\n"
-    "Previous), slots counting from 0, numbers with 17 significant digits.\n"
-    "Exit status: 0 success, 1 the pool cannot be allocated or the output cannot be\n"
-    "written, 2 bad arguments or an unreadable effect file.\n";
-
-int BadArguments(const std::string& why) {
-  std::fprintf(stderr, "vornidax-cli simulate: %s (usage: vornidax-cli %s)\n", why.c_str(), kUsage);
-  return 2;
-}
-
-bool ParseCount(const char* text, uint32_t& out) {
-  const char* end = text + std::strlen(text);
-  const auto [ptr, ec] = std::from_chars(text, end, out);
-  return ec == std::errc() && ptr == end && ptr != text;
-}
-
-// 0 when the arguments are good, -1 after printing the help, otherwise the
-// exit status.
-int ParseOptions(int argc, char** argv, Options& o) {
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kHelp, stdout);
-      return -1;
-    }
-    if (arg == "--updates" || arg == "--elapsed" || arg == "--dump") {
-      if (i + 1 >= argc) return BadArguments(std::string(arg) + " needs a value");
-      const char* value = argv[++i];
-      if (arg == "--dump") {
-        o.dump = value;
-      } else if (!ParseCount(value, arg == "--updates" ? o.updates : o.elapsed)) {
-        return BadArguments(std::string(arg) + " wants a whole number from 0 to 4294967295, not '" + value + "'");
-      }
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return BadArguments("unknown option '" + std::string(arg) + "'");
-    } else if (o.effect) {
-      return BadArguments("more than one effect file given");
-    } else {
-      o.effect = argv[i];
-    }
-  }
-  return 0;
-}
+constexpr const char* kCommand = "simulate";
 
 // The camera the viewer fits to a newly shown effect, handed to the billboard
 // basis. Nothing here touches GL.
@@ -132,40 +76,32 @@ bool WriteDump(const ParticleSystem& s, FILE* file) {
 
 }  // namespace
 
-int RunSimulate(int argc, char** argv) {
-  Options o;
-  if (const int status = ParseOptions(argc, argv, o)) return status < 0 ? 0 : status;
-
+int RunSimulate(const SimulateOptions& o) {
   ParticleSystem system;
-  if (o.effect) {
-    if (!LoadEffectFile(system, o.effect)) {
-      std::fprintf(stderr, "vornidax-cli simulate: cannot read effect file '%s'\n", o.effect);
-      return 2;
-    }
+  if (o.Effect) {
+    EffectFileDiagnostics diagnostics;
+    if (!LoadEffectFile(system, *o.Effect, &diagnostics)) return ReportNotLoaded(kCommand, *o.Effect, diagnostics.Error);
   } else {
     ApplyNewDocumentEffect(system);
   }
 
   FILE* dump = nullptr;
-  const bool dumpToStdout = o.dump && std::strcmp(o.dump, "-") == 0;
-  if (o.dump && !dumpToStdout) {
-    dump = std::fopen(o.dump, "wb");
-    if (!dump) {
-      std::fprintf(stderr, "vornidax-cli simulate: cannot write '%s': %s\n", o.dump, std::strerror(errno));
-      return 1;
-    }
+  const bool dumpToStdout = o.Dump && *o.Dump == "-";
+  if (o.Dump && !dumpToStdout) {
+    dump = std::fopen(o.Dump->c_str(), "wb");
+    if (!dump) return Report(kCommand, kExitFailed, "cannot write '" + *o.Dump + "': " + std::strerror(errno));
   }
 
   OrientAsFittedCamera(system);
   if (!system.Restart()) {
-    std::fprintf(stderr, "vornidax-cli simulate: cannot allocate the pool of %u particles\n", system.NumParticles);
     if (dump) std::fclose(dump);
-    return 1;
+    return Report(kCommand, kExitFailed,
+                  "cannot allocate the pool of " + std::to_string(system.NumParticles) + " particles");
   }
 
   std::string line;
-  for (uint64_t i = 1; i <= o.updates; ++i) {
-    const int32_t steps = system.Update(o.elapsed);
+  for (uint64_t i = 1; i <= o.Updates; ++i) {
+    const int32_t steps = system.Update(o.Elapsed);
     line.clear();
     AppendInteger(line, i);
     line += ' ';
@@ -177,13 +113,10 @@ int RunSimulate(int argc, char** argv) {
   }
 
   bool written = std::fflush(stdout) == 0;
-  if (o.dump) {
+  if (o.Dump) {
     written = WriteDump(system, dump ? dump : stdout) && written;
     if (dump && std::fclose(dump) != 0) written = false;
   }
-  if (!written) {
-    std::fprintf(stderr, "vornidax-cli simulate: writing the output failed\n");
-    return 1;
-  }
-  return 0;
+  if (!written) return Report(kCommand, kExitFailed, "writing the output failed");
+  return kExitSuccess;
 }

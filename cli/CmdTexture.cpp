@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Report.h"
 #include "image/GLTexture.h"
 #include "image/PngWriter.h"
 
 namespace {
-
-int BadArguments() {
-  std::fprintf(stderr, "usage: vornidax-cli texture IMAGE [--png OUT.png]\n");
-  return 2;
-}
 
 // The texture keeps the bottom row first; a PNG starts with the top row.
 bool WriteTopRowFirst(const GLTexture& texture, const std::string& path, std::string& error) {
@@ -29,30 +25,12 @@ bool WriteTopRowFirst(const GLTexture& texture, const std::string& path, std::st
 
 }  // namespace
 
-int RunTexture(int argc, char** argv) {
-  // main has refused every other option.
-  std::string image, png;
-  for (int i = 0; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--png")) {
-      if (i + 1 >= argc || !png.empty()) return BadArguments();
-      png = argv[++i];
-    } else {
-      if (!image.empty()) return BadArguments();
-      image = argv[i];
-    }
-  }
-  if (image.empty()) return BadArguments();
-
+int RunTexture(const TextureOptions& options) {
   GLTexture texture;
-  if (!texture.Load(image)) {
-    std::fprintf(stderr, "vornidax-cli: cannot load %s: %s\n", image.c_str(), texture.LastError.c_str());
-    return 1;
-  }
+  if (!texture.Load(options.Image)) return ReportNotLoaded("texture", options.Image, texture.LastError);
   std::printf("Width: %d\nHeight: %d\nBytesPerPixel: %d\n", texture.Width, texture.Height, texture.BytesPerPixel);
   std::string error;
-  if (!png.empty() && !WriteTopRowFirst(texture, png, error)) {
-    std::fprintf(stderr, "vornidax-cli: cannot write %s: %s\n", png.c_str(), error.c_str());
-    return 1;
-  }
-  return 0;
+  if (options.Png && !WriteTopRowFirst(texture, *options.Png, error))
+    return Report("texture", kExitFailed, "cannot write " + *options.Png + ": " + error);
+  return kExitSuccess;
 }

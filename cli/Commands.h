@@ -1,10 +1,43 @@
 #pragma once
-// Each command gets the arguments after its name and returns the exit status:
-// 0 success, 1 a failure the command reports, 2 bad arguments or unreadable input.
+// The commands of vornidax-cli. CommandLine.cpp reads the arguments into
+// these options; each command does its work and returns its exit status
+// (Report.h).
 
-int RunSimulate(int argc, char** argv);
-int RunNew(int argc, char** argv);
-int RunNormalize(int argc, char** argv);
-int RunInfo(int argc, char** argv);
-int RunTexture(int argc, char** argv);
-int RunRender(int argc, char** argv);
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cli/ArgumentValues.h"
+
+// simulate [EFFECT] [--updates N] [--elapsed MS] [--dump FILE]
+struct SimulateOptions {
+  std::optional<std::string> Effect;  // none: the new-document effect
+  uint32_t Updates = 200;
+  uint32_t Elapsed = 50;              // milliseconds per update
+  std::optional<std::string> Dump;    // "-" for standard output
+};
+int RunSimulate(const SimulateOptions& options);
+
+int RunNew(const std::string& outPath);
+int RunNormalize(const std::string& inPath, const std::string& outPath);
+int RunInfo(const std::string& path);
+
+// texture IMAGE [--png OUT.png]
+struct TextureOptions {
+  std::string Image;
+  std::optional<std::string> Png;
+};
+int RunTexture(const TextureOptions& options);
+
+// render EFFECT --out DIR [--frames N] [--size WxH] [--background RRGGBB] [--no-box] [--orbit H,V]
+struct RenderOptions {
+  std::string EffectPath;
+  std::string OutDir;
+  uint32_t Frames = 1;
+  PixelSize Size{640, 480};  // the viewer's window
+  std::array<uint8_t, 3> Background{192, 192, 192};
+  bool ShowBox = true;
+  OrbitDegrees Orbit;  // as a left-button drag of that many pixels
+};
+int RunRender(const RenderOptions& options);

@@ -3,6 +3,7 @@
 // The reader is lenient and never validates values; the writer always writes
 // the same 28 lines with CR LF endings.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,8 +21,13 @@ struct EffectFileDiagnostics {
     std::string Text;
   };
   // Unknown keys, values that did not parse, words the reader does not know,
-  // textures that did not load; in file order.
+  // textures that did not load; in file order. Only the first kKeptWarnings
+  // are kept, so that a file of junk cannot fill the memory; the rest are
+  // counted in OmittedWarnings.
+  static constexpr size_t kKeptWarnings = 1000;
   std::vector<Warning> Warnings;
+  uint64_t OmittedWarnings = 0;
+  void AddWarning(int line, std::string text);
   // Each key (with its colon) that the file held, with the last line holding it.
   std::map<std::string, int> KeyLines;
   // The last "GenerationOrigin:" value before the effect box clamped it.

@@ -79,7 +79,7 @@ struct Reading {
   std::string_view Key;
 
   void Warn(const std::string& text) const {
-    if (Diagnostics) Diagnostics->Warnings.push_back({Line, std::string(Key) + " " + text});
+    if (Diagnostics) Diagnostics->AddWarning(Line, std::string(Key) + " " + text);
   }
 
   template <typename Apply>
@@ -224,7 +224,7 @@ void ApplyLine(Reading& reading, std::string_view line) {
     return;
   }
   if (reading.Diagnostics)
-    reading.Diagnostics->Warnings.push_back({reading.Line, "unknown key " + Quoted(word) + "; line ignored"});
+    reading.Diagnostics->AddWarning(reading.Line, "unknown key " + Quoted(word) + "; line ignored");
 }
 
 bool Refuse(ParticleSystem& system, EffectFileDiagnostics* diagnostics, std::string reason) {
@@ -251,6 +251,13 @@ bool ReadEffect(ParticleSystem& system, LineReader& lines, const std::string& di
 }
 
 }  // namespace
+
+void EffectFileDiagnostics::AddWarning(int line, std::string text) {
+  if (Warnings.size() < kKeptWarnings)
+    Warnings.push_back({line, std::move(text)});
+  else
+    ++OmittedWarnings;
+}
 
 bool LoadEffectText(ParticleSystem& system, std::string_view bytes, const std::string& directory,
                     EffectFileDiagnostics* diagnostics) {

@@ -9,6 +9,7 @@ VORNIDAX_PACKAGES=(
   libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool x11-utils
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libavutil-dev nlohmann-json3-dev libwebp-dev
+  libcli11-dev
 )
 
 missing=()

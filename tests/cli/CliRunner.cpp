@@ -1,6 +1,7 @@
 #include "tests/cli/CliRunner.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +11,7 @@
 
 #include "tests/support/TempDir.h"
 
-CliResult RunCli(const std::vector<std::string>& args) {
+CliResult RunCli(const std::vector<std::string>& args, uint64_t addressSpaceLimit) {
   char outPath[] = "/tmp/vornidax-cli-out-XXXXXX";
   char errPath[] = "/tmp/vornidax-cli-err-XXXXXX";
   const int outFd = mkstemp(outPath);
@@ -28,6 +29,10 @@ CliResult RunCli(const std::vector<std::string>& args) {
   if (pid == 0) {
     dup2(outFd, 1);
     dup2(errFd, 2);
+    if (addressSpaceLimit != 0) {
+      const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -95,11 +95,11 @@ TEST(EffectCommands, ExitCodesForFailuresAndBadArguments) {
     int exitCode;
     const char* message;  // part of the one line on stderr
   } cases[] = {
-      {{"info", dir / "missing.vpe"}, 1, "No such file"},
-      {{"info", dir / "not_effect.vpe"}, 1, "does not begin with \"PFXA\""},
-      {{"info", dir.Path.string()}, 1, "Is a directory"},
-      {{"info", dir / "pipe.vpe"}, 1, "not a regular file"},  // without waiting for a writer
-      {{"normalize", dir / "not_effect.vpe", dir / "out.vpe"}, 1, "does not begin with"},
+      {{"info", dir / "missing.vpe"}, 2, "No such file"},
+      {{"info", dir / "not_effect.vpe"}, 2, "does not begin with \"PFXA\""},
+      {{"info", dir.Path.string()}, 2, "Is a directory"},
+      {{"info", dir / "pipe.vpe"}, 2, "not a regular file"},  // without waiting for a writer
+      {{"normalize", dir / "not_effect.vpe", dir / "out.vpe"}, 2, "does not begin with"},
       {{"normalize", kEffects + "new_document.vpe", dir / "missing/out.vpe"}, 1, "cannot write"},
       {{"new", dir.Path.string()}, 1, "cannot write"},
       {{"info"}, 2, "usage"},

@@ -46,9 +46,9 @@ TEST(TextureCommand, SaysWhyAnImageDidNotLoad) {
     int exitCode;
     const char* message;
   } cases[] = {
-      {{"texture", dir / "text.bmp"}, 1, "not a BMP file"},
-      {{"texture", dir / "missing.tga"}, 1, "no readable file"},
-      {{"texture", kImages + "pattern_rgb_5x3.ppm"}, 1, "not a binary PPM"},
+      {{"texture", dir / "text.bmp"}, 2, "not a BMP file"},
+      {{"texture", dir / "missing.tga"}, 2, "no readable file"},
+      {{"texture", kImages + "pattern_rgb_5x3.ppm"}, 2, "not a binary PPM"},
       {{"texture", kImages + "im_5x3.ppm", "--png", dir / "missing/x.png"}, 1, "cannot write"},
       {{"texture"}, 2, "usage"},
       {{"texture", "a.bmp", "b.bmp"}, 2, "usage"},

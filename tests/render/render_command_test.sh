@@ -41,7 +41,8 @@ expect_status 2 "bad background" "$cli" render "$examples/fountain.vpe" --out "$
 expect_status 2 "bad orbit" "$cli" render "$examples/fountain.vpe" --out "$work/d" --orbit 10
 expect_status 2 "unknown option" "$cli" render "$examples/fountain.vpe" --out "$work/d" --fast
 expect_status 2 "missing effect" "$cli" render "$work/missing.vpe" --out "$work/d"
-grep -q "missing.vpe" "$work/err" || fail "missing effect: the message does not name the file"
+grep -q "cannot load $work/missing.vpe: No such file or directory" "$work/err" ||
+  fail "missing effect: the message does not give the file and the reason: '$(cat "$work/err")'"
 printf 'not an effect\r\n' >"$work/bad.vpe"
 expect_status 2 "not an effect" "$cli" render "$work/bad.vpe" --out "$work/d"
 
