@@ -11,6 +11,7 @@
 #include "effectfile/EffectFile.h"
 #include "effectfile/NumberText.h"
 #include "sim/NewDocumentEffect.h"
+#include "sim/NonFiniteQuantities.h"
 #include "sim/ParticleSystem.h"
 
 namespace {
@@ -43,6 +44,7 @@ class EffectChecks {
     CheckAngle("InitialVariation:", System.InitialVariation);
     CheckAngle("UpdateVariation:", System.UpdateVariation);
     if (System.UpdateStep() == 0) Warn("UpdateStep:", "0 ms: the simulation cannot step");
+    for (const std::string& name : NonFiniteDerivedQuantities(System)) Warn(name + ":", OverflowText(name));
   }
 
  private:
@@ -64,6 +66,12 @@ class EffectChecks {
     if (std::fabs(o.x) > h.x || std::fabs(o.y) > h.y || std::fabs(o.z) > h.z)
       Warn("GenerationOrigin:", FormatVector(o) + " lies outside the effect (size " + FormatVector(System.GetSize()) +
                                     "); it is clamped to " + FormatVector(System.GetGenerationOrigin()));
+  }
+  std::string OverflowText(const std::string& name) const {
+    if (name == "ParticleEndSize") return "minus ParticleStartSize is not finite: particles cannot be sized by age";
+    if (name == "LineAttractorLocation") return "gives a line direction that is not finite";
+    return "overflows with the update step of " + std::to_string(System.UpdateStep()) +
+           " ms: the particles it moves leave the effect at once";
   }
   void CheckAngle(const std::string& key, double radians) const {
     const double degrees = radians / DegreesToRadians;

@@ -80,6 +80,25 @@ TEST(InfoCommand, PrintsTheParametersAndWarnsWithLineNumbers) {
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 27, lines.end()), expected);
 }
 
+// Values that are finite but overflow once the simulation scales them.
+TEST(InfoCommand, WarnsAboutValuesThatOverflowWithTheUpdateStep) {
+  TempDir dir;
+  WriteFileBytes(dir / "overflow.vpe",
+                 "PFXA\r\nNumParticles: 10\r\nUpdateStep: 10000\r\nParticleStartSize: -1e308\r\n"
+                 "ParticleEndSize: 1e308\r\nAttractorStrength: 1e308\r\nLineAttractorStrength: 1e300\r\n");
+  const CliResult result = RunCli({"info", dir / "overflow.vpe"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const auto lines = SplitLines(result.out);
+  ASSERT_GE(lines.size(), 27u);
+  const std::vector<std::string> expected = {
+      "warning: line 4: ParticleStartSize: -1e+308 is not positive",
+      "warning: line 5: ParticleEndSize: minus ParticleStartSize is not finite: particles cannot be sized by age",
+      "warning: line 6: AttractorStrength: overflows with the update step of 10000 ms: the particles it moves leave "
+      "the effect at once",
+  };
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 27, lines.end()), expected);
+}
+
 TEST(InfoCommand, TheNewDocumentHasNoWarnings) {
   const CliResult result = RunCli({"info", kEffects + "new_document.vpe"});
   EXPECT_EQ(result.exitCode, 0);
