@@ -14,9 +14,6 @@ constexpr size_t kPieces = 8;
 using Histogram = std::array<uint32_t, kBuckets>;
 
 inline size_t DigitOf(uint64_t key, int digit) { return (key >> (digit * kDigitBits)) & (kBuckets - 1); }
-inline size_t PieceStart(size_t k, size_t pieces, size_t count) {
-  return count / pieces * k + std::min(k, count % pieces);
-}
 
 }  // namespace
 

@@ -12,6 +12,11 @@
 #include <mutex>
 #include <thread>
 
+// Where piece `k` of `pieces` nearly equal pieces of [0, count) starts.
+inline size_t PieceStart(size_t k, size_t pieces, size_t count) {
+  return count / pieces * k + (k < count % pieces ? k : count % pieces);
+}
+
 class HelperThread {
  public:
   HelperThread();

@@ -8,6 +8,7 @@
 #include "sim/FastForceSampler.h"
 #include "sim/HelperThread.h"
 #include "sim/ParticleStep.h"
+#include "sim/RecordStepper.h"
 #include "sim/Random.h"
 
 namespace {
@@ -77,7 +78,7 @@ uint64_t PoolBytesNeeded(uint64_t slots) {
   return slots > UINT64_MAX / perSlot ? UINT64_MAX : slots * perSlot;
 }
 
-const size_t ParticleSystem::kFastPathBytesPerSlot = sizeof(ParticleSystem::StepSeed) + 2 * sizeof(KeyedRecord);
+const size_t ParticleSystem::kFastPathBytesPerSlot = sizeof(DrawSeed) + 2 * sizeof(KeyedRecord);
 
 bool ParticleSystem::AllocatePool(size_t count) {
   // A count from a file can ask for far more than the machine can give:
@@ -94,7 +95,7 @@ bool ParticleSystem::AllocatePool(size_t count) {
   PoolInRecordOrder_ = true;
   // The fast paths' scratch is optional: without it the plain paths run.
   if (count >= kFastPathMinSlots) {
-    StepSeeds_.reset(new (std::nothrow) StepSeed[count]);
+    StepSeeds_.reset(new (std::nothrow) DrawSeed[count]);
     SortKeys_.reset(new (std::nothrow) KeyedRecord[2 * count]);
     if (!Sampler_) Sampler_.reset(new (std::nothrow) FastForceSampler);
     if (count >= kParallelMinSlots && !Helper_ && std::thread::hardware_concurrency() >= 2) {
@@ -269,9 +270,6 @@ uint32_t ParticleSystem::StepPool(bool& allAlive) {
 namespace {
 constexpr uint32_t kTwoDrawsMul = vornidax_random::kMultiplier * vornidax_random::kMultiplier;
 constexpr uint32_t kTwoDrawsAdd = vornidax_random::kIncrement * vornidax_random::kMultiplier + vornidax_random::kIncrement;
-
-// Piece `k` of `pieces` nearly equal pieces of [0, count).
-inline size_t PieceStart(size_t k, size_t pieces, size_t count) { return count / pieces * k + std::min(k, count % pieces); }
 }  // namespace
 
 bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
@@ -279,84 +277,81 @@ bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
   if (count < kFastPathMinSlots || count != NumParticles || !StepSeeds_ || !Sampler_) return false;
   if (!Sampler_->Prepare(UpdateForce, UpdateVariation)) return false;
   const StepContext c = MakeStepContext();
-  const FastForceSampler& sampler = *Sampler_;
-  Particle* const records = Records.get();
   HelperThread* const helper = Helper_ && Helper_->Running() ? Helper_.get() : nullptr;
-  const bool draws = sampler.Draws();
+  const DrawPlan plan = PlanDraws(c, helper);
+  living = StepRecords(plan, c, helper);
+  if (living != count) allAlive = false;
+  return true;
+}
 
-  if (!helper && (PoolInRecordOrder_ || !draws)) {
-    // Stepping in record order draws in pool order (or draws nothing).
-    uint32_t& state = vornidax_random::g_state;
-    auto sample = [&sampler, &state] { return sampler.Sample(state); };
-    uint32_t alive = 0;
-    for (size_t m = 0; m < count; ++m) alive += StepParticle(records[m], c, sample);
-    living = alive;
-    if (alive != count) allAlive = false;
-    return true;
-  }
-
-  // The pool is cut into pieces, each walked on its own (by either thread).
-  // A piece's particles draw after every particle of the pieces before it, so
-  // each piece first learns which states its draws take relative to its own
-  // start, base[k]; the bases follow one from the other once all pieces are
-  // walked, and the program-wide state ends at base[pieces].
-  const size_t pieces = helper ? kPieces : 1;
-  uint32_t baseMul[kPieces], baseAdd[kPieces], base[kPieces + 1];
-  uint32_t alive[kPieces] = {};
+// The records are stepped in memory order, cut into pieces that either
+// thread may take. A piece's particles draw after every particle of the
+// pieces before it, so each piece first learns which states its draws take
+// relative to its own start; the pieces' start states follow one from the
+// other once all are walked, and the program-wide state ends after the last.
+// One piece in record order needs no walk: it draws as it steps.
+ParticleSystem::DrawPlan ParticleSystem::PlanDraws(const StepContext& c, HelperThread* helper) {
+  DrawPlan plan;
+  plan.Pieces = helper ? kPieces : 1;
   const uint32_t start = vornidax_random::g_state;
-  StepSeed* const seeds = StepSeeds_.get();
-  Particle* const* const pool = Pool.data();
-  const bool seeded = draws && !PoolInRecordOrder_;
-  if (draws) {
-    // seed = Mul * base[Piece] + Add for every particle that will sample.
-    auto walkPiece = [&](size_t k) {
-      const size_t begin = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count);
-      uint32_t mul = 1, add = 0;
-      for (size_t i = begin; i < end; ++i) {
-        if (i + kPrefetchAhead < end) __builtin_prefetch(&pool[i + kPrefetchAhead]->Age);
-        const Particle* p = pool[i];
-        if (c.SurvivesAgeing(p->Age)) {
-          if (seeded) seeds[p - records] = {mul, add, static_cast<uint32_t>(k)};
-          mul = mul * kTwoDrawsMul;
-          add = add * kTwoDrawsMul + kTwoDrawsAdd;
-        }
-      }
-      baseMul[k] = mul;
-      baseAdd[k] = add;
-    };
-    if (helper) helper->ForEach(pieces, walkPiece);
-    else walkPiece(0);
+  std::fill(std::begin(plan.Bases), std::end(plan.Bases), start);
+  if (!Sampler_->Draws()) return plan;
+  plan.Seeded = !PoolInRecordOrder_;
+  if (plan.Pieces == 1 && !plan.Seeded) {
+    plan.DrawsWhileStepping = true;
+    return plan;
   }
-  base[0] = start;
-  for (size_t k = 0; k < pieces; ++k) base[k + 1] = draws ? baseMul[k] * base[k] + baseAdd[k] : start;
-  vornidax_random::g_state = base[pieces];
-
-  // Then the records are stepped in memory order, piece by piece.
-  auto stepPiece = [&](size_t k) {
-    const size_t begin = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count);
-    uint32_t n = 0;
-    if (seeded) {
-      for (size_t m = begin; m < end; ++m) {
-        const StepSeed& s = seeds[m];
-        uint32_t state = s.Mul * base[s.Piece] + s.Add;
-        n += StepParticle(records[m], c, [&sampler, &state] { return sampler.Sample(state); });
-      }
-    } else {
-      // Record order is pool order here: the piece's draws start at its base.
-      uint32_t state = base[k];
-      for (size_t m = begin; m < end; ++m) {
-        n += StepParticle(records[m], c, [&sampler, &state] { return sampler.Sample(state); });
+  const size_t count = Pool.size();
+  Particle* const records = Records.get();
+  Particle* const* const pool = Pool.data();
+  DrawSeed* const seeds = StepSeeds_.get();
+  uint32_t baseMul[kPieces], baseAdd[kPieces];
+  // seed = Mul * base[Piece] + Add for every particle that will sample.
+  auto walkPiece = [&](size_t k) {
+    const size_t begin = PieceStart(k, plan.Pieces, count), end = PieceStart(k + 1, plan.Pieces, count);
+    uint32_t mul = 1, add = 0;
+    for (size_t i = begin; i < end; ++i) {
+      if (i + kPrefetchAhead < end) __builtin_prefetch(&pool[i + kPrefetchAhead]->Age);
+      const Particle* p = pool[i];
+      if (c.SurvivesAgeing(p->Age)) {
+        if (plan.Seeded) seeds[p - records] = {mul, add, static_cast<uint32_t>(k)};
+        mul = mul * kTwoDrawsMul;
+        add = add * kTwoDrawsMul + kTwoDrawsAdd;
       }
     }
-    alive[k] = n;
+    baseMul[k] = mul;
+    baseAdd[k] = add;
   };
-  if (helper) helper->ForEach(pieces, stepPiece);
+  if (helper) helper->ForEach(plan.Pieces, walkPiece);
+  else walkPiece(0);
+  for (size_t k = 0; k < plan.Pieces; ++k) plan.Bases[k + 1] = baseMul[k] * plan.Bases[k] + baseAdd[k];
+  vornidax_random::g_state = plan.Bases[plan.Pieces];
+  return plan;
+}
+
+uint32_t ParticleSystem::StepRecords(const DrawPlan& plan, const StepContext& c, HelperThread* helper) {
+  const size_t count = Pool.size();
+  uint32_t alive[kPieces] = {};
+  auto stepPiece = [&](size_t k) {
+    RecordRun run;
+    run.Records = Records.get();
+    run.Begin = PieceStart(k, plan.Pieces, count);
+    run.End = PieceStart(k + 1, plan.Pieces, count);
+    if (plan.Seeded) {
+      run.Seeds = StepSeeds_.get();
+      run.Bases = plan.Bases;
+    } else {
+      // Record order is pool order here: the piece's draws start at its base.
+      run.State = plan.Bases[k];
+    }
+    alive[k] = StepRecordRun(run, c, *Sampler_);
+    if (plan.DrawsWhileStepping) vornidax_random::g_state = run.State;
+  };
+  if (helper) helper->ForEach(plan.Pieces, stepPiece);
   else stepPiece(0);
-  uint32_t total = 0;
-  for (size_t k = 0; k < pieces; ++k) total += alive[k];
-  living = total;
-  if (total != count) allAlive = false;
-  return true;
+  uint32_t living = 0;
+  for (size_t k = 0; k < plan.Pieces; ++k) living += alive[k];
+  return living;
 }
 
 bool ParticleSystem::UpdateParticle(uint32_t slot) {

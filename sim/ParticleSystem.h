@@ -13,6 +13,7 @@
 
 #include "image/GLTexture.h"
 #include "sim/Particle.h"
+#include "sim/RecordStepper.h"
 #include "sim/TextureBackend.h"
 #include "sim/VariedForce.h"
 #include "sim/Vector3D.h"
@@ -190,20 +191,32 @@ class ParticleSystem {
   StepContext MakeStepContext() const;
   // One fixed step of every slot; returns the living, clears allAlive on a death.
   uint32_t StepPool(bool& allAlive);
+  // The same for large pools (false when they cannot take it): plan where
+  // each record's draws start, then step the records in memory order.
   bool StepPoolFast(uint32_t& living, bool& allAlive);
+  // Pieces that large pools are cut into for the two threads.
+  static constexpr size_t kPieces = 16;
+  struct DrawPlan {
+    size_t Pieces = 1;
+    // Records draw from their StepSeeds_, which the plan has filled (the pool
+    // is not in record order); otherwise piece k draws in record order from
+    // Bases[k].
+    bool Seeded = false;
+    // One piece in record order: the program-wide state is brought to the
+    // step's end by stepping, not by the plan.
+    bool DrawsWhileStepping = false;
+    uint32_t Bases[kPieces + 1];
+  };
+  DrawPlan PlanDraws(const StepContext& c, HelperThread* helper);
+  uint32_t StepRecords(const DrawPlan& plan, const StepContext& c, HelperThread* helper);
 
   std::unique_ptr<Particle[]> Records;
   std::vector<Particle*> Pool;
   // Pool order is the records' memory order (true from Restart until a sort
   // changes it).
   bool PoolInRecordOrder_ = true;
-  // Per record: where its draws start in the random sequence (see StepPoolFast).
-  struct StepSeed {
-    uint32_t Mul, Add, Piece;
-  };
-  // Pieces that large pools are cut into for the two threads.
-  static constexpr size_t kPieces = 16;
-  std::unique_ptr<StepSeed[]> StepSeeds_;
+  // Per record: where its draws start in the random sequence (see PlanDraws).
+  std::unique_ptr<DrawSeed[]> StepSeeds_;
   std::unique_ptr<KeyedRecord[]> SortKeys_;  // two halves: keys, scratch
   std::unique_ptr<FastForceSampler> Sampler_;
   std::unique_ptr<HelperThread> Helper_;  // pools of kParallelMinSlots and more
