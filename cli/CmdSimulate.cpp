@@ -1,13 +1,14 @@
-// vornidax-cli simulate [EFFECT] [--updates N] [--elapsed MS] [--dump FILE]
+// vornidax-cli simulate [EFFECT] [--updates N] [--elapsed MS] [--dump FILE] [--hash]
 //
 // Runs an effect headless: the new-document effect, or EFFECT loaded from its
 // file. The billboard basis is set as the viewer's first look at the effect
 // sets it (eye at twice the box's half diagonal on +x, looking at the origin,
 // +z up), then the pool is restarted and N updates of MS milliseconds run.
 // Each update prints one line "index steps living", the index counting from
-// 1. --dump writes, after the last update, one line per pool slot in pool
-// order: "slot age px py pz qx qy qz" (Position, then Previous), slots
-// counting from 0, numbers with 17 significant digits.
+// 1; --hash appends the state's fingerprint (StateFingerprint). --dump
+// writes, after the last update, one line per pool slot in pool order:
+// "slot age px py pz qx qy qz" (Position, then Previous), slots counting
+// from 0, numbers with 17 significant digits.
 
 #include <cerrno>
 #include <charconv>
@@ -23,6 +24,7 @@
 #include "render/GLCamera.h"
 #include "sim/NewDocumentEffect.h"
 #include "sim/ParticleSystem.h"
+#include "sim/StateFingerprint.h"
 
 namespace {
 
@@ -108,6 +110,10 @@ int RunSimulate(const SimulateOptions& o) {
     AppendInteger(line, steps);
     line += ' ';
     AppendInteger(line, system.CountLivingParticles());
+    if (o.Hash) {
+      line += ' ';
+      line += FingerprintText(StateFingerprint(system));
+    }
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
   }

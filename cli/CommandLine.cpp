@@ -110,13 +110,16 @@ void AddSimulate(CLI::App& program, Arguments& a, std::vector<Command>& commands
       "of MS milliseconds (default 50), one line per update: \"index steps living\",\n"
       "the index counting from 1. --dump FILE (- for standard output) then writes one\n"
       "line per pool slot in pool order: \"slot age px py pz qx qy qz\" (Position, then\n"
-      "Previous), slots counting from 0, numbers with 17 significant digits.");
+      "Previous), slots counting from 0, numbers with 17 significant digits. --hash adds\n"
+      "to each update line a fourth field, the fingerprint of the state after it (16 hex\n"
+      "digits): the same effect after the same updates gives the same fingerprint.");
   SimulateOptions& o = a.Simulate;
   AddText(app, "EFFECT", "", o.Effect, "the effect file (default: the new-document effect)");
   AddWholeNumber(app, "--updates", "N", o.Updates, 0, UINT32_MAX, "updates to run (default 200)");
   AddWholeNumber(app, "--elapsed", "MS", o.Elapsed, 0, UINT32_MAX, "milliseconds per update (default 50)");
   AddText(app, "--dump", "FILE", o.Dump, "write the pool after the last update (- for standard output)");
-  commands.push_back({app, "simulate [EFFECT] [--updates N] [--elapsed MS] [--dump FILE]", [&o] {
+  app->add_flag("--hash", o.Hash, "end each update line with the state's fingerprint");
+  commands.push_back({app, "simulate [EFFECT] [--updates N] [--elapsed MS] [--dump FILE] [--hash]", [&o] {
                         return RunSimulate(o);
                       }});
 }

@@ -10,12 +10,13 @@
 
 #include "cli/ArgumentValues.h"
 
-// simulate [EFFECT] [--updates N] [--elapsed MS] [--dump FILE]
+// simulate [EFFECT] [--updates N] [--elapsed MS] [--dump FILE] [--hash]
 struct SimulateOptions {
   std::optional<std::string> Effect;  // none: the new-document effect
   uint32_t Updates = 200;
   uint32_t Elapsed = 50;              // milliseconds per update
   std::optional<std::string> Dump;    // "-" for standard output
+  bool Hash = false;                  // each update line ends with the state's fingerprint
 };
 int RunSimulate(const SimulateOptions& options);
 

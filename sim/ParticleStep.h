@@ -59,6 +59,14 @@ inline double BoxLimit(double halfSide) { return halfSide <= DBL_MAX ? halfSide 
   return length;
 }
 
+// The Local orientation's facing of a living particle: the unit vector from
+// Position back to Previous, or `manual` when it barely moved. Births and
+// steps set it this way, so it is always this function of the record.
+[[gnu::always_inline]] inline Vec3 FacingDirection(const Particle& p, const Vec3& manual) {
+  Vec3 d = p.Previous - p.Position;
+  return NormalizeVector(d) <= 0.0001 ? manual : d;
+}
+
 // Ages, moves and possibly kills `p`; true when it held a particle that is
 // still alive. `sampleUpdateForce` gives the step's update-force displacement.
 template <typename Sampler>
@@ -94,8 +102,7 @@ template <typename Sampler>
     return false;
   }
   if (c.LocalOrientation) {
-    p.Direction = p.Previous - p.Position;
-    if (NormalizeVector(p.Direction) <= 0.0001) p.Direction = c.OrientationManualDirection;
+    p.Direction = FacingDirection(p, c.OrientationManualDirection);
   }
   return true;
 }

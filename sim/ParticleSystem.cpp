@@ -114,6 +114,17 @@ void ParticleSystem::FreeParticles() {
   PoolInRecordOrder_ = true;
 }
 
+void ParticleSystem::SetPoolOrder(const uint32_t* order) {
+  Particle* const records = Records.get();
+  bool inRecordOrder = true;
+  for (size_t i = 0; i < Pool.size(); ++i) {
+    const size_t record = order ? order[i] : i;
+    Pool[i] = records + record;
+    inRecordOrder &= record == i;
+  }
+  PoolInRecordOrder_ = inRecordOrder;
+}
+
 uint32_t ParticleSystem::CountLivingParticles() const {
   const size_t n = std::min<size_t>(NumParticles, Pool.size());
   uint32_t living = 0;
@@ -373,8 +384,7 @@ void ParticleSystem::EmitParticle(uint32_t slot) {
   p.Previous = p.Position;
   p.Position = p.Position + v;
   if (OrientationType == ::OrientationType::Local) {
-    p.Direction = p.Previous - p.Position;
-    if (p.Direction.Normalize() <= 0.0001) p.Direction = OrientationManualDirection;
+    p.Direction = FacingDirection(p, OrientationManualDirection);
   }
 }
 

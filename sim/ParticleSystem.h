@@ -120,6 +120,20 @@ class ParticleSystem {
   Particle& ParticleAt(size_t slot) { return *Pool[slot]; }
   const Particle& ParticleAt(size_t slot) const { return *Pool[slot]; }
 
+  // ---- The pool's whole state, for checkpoints ---------------------------------
+  // The records in memory order, PoolSize() of them (null without a pool);
+  // pool positions point into them.
+  Particle* RecordBlock() { return Records.get(); }
+  const Particle* RecordBlock() const { return Records.get(); }
+  // The record that pool position `slot` holds.
+  uint32_t RecordIndexAt(size_t slot) const { return static_cast<uint32_t>(Pool[slot] - Records.get()); }
+  // True while every pool position i holds record i.
+  bool PoolInRecordOrder() const { return PoolInRecordOrder_; }
+  // Pool position i gets record order[i] (a permutation of the records);
+  // null puts every record at its own position.
+  void SetPoolOrder(const uint32_t* order);
+  void SetPendingMilliseconds(uint32_t milliseconds) { PendingMilliseconds_ = milliseconds; }
+
   // ---- Simulation --------------------------------------------------------------
   // Advances by `elapsed` ms in fixed steps; returns the steps run (0 to
   // MaxStepsPerUpdate). Once the cap is reached the backlog is dropped down

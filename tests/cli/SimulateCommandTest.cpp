@@ -100,6 +100,24 @@ TEST(SimulateCommand, DumpToFileAndEffectFromFile) {
   ExpectDumpMatches(SplitLines(ReadFileBytes(dumpPath)), expected.system);
 }
 
+// The fingerprint closes every line; a fresh process reaches the state the
+// timeline test pins for the new-document effect after 100 periods.
+TEST(SimulateCommand, HashEndsEveryLine) {
+  const CliResult r = RunCli({"simulate", "--updates", "100", "--hash"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const ExpectedRun expected(100, 50);
+  const std::vector<std::string> lines = SplitLines(r.out);
+  ASSERT_EQ(lines.size(), 100u);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const size_t space = lines[i].rfind(' ');
+    EXPECT_EQ(lines[i].substr(0, space), expected.lines[i]);
+    EXPECT_EQ(lines[i].size() - space - 1, 16u) << lines[i];
+    EXPECT_EQ(lines[i].find_first_not_of("0123456789abcdef", space + 1), std::string::npos) << lines[i];
+  }
+  EXPECT_EQ(lines[99].substr(lines[99].size() - 16), "3ceb930d597313e0");
+  EXPECT_NE(lines[98].substr(lines[98].size() - 16), "3ceb930d597313e0");
+}
+
 TEST(SimulateCommand, HelpDescribesTheOutput) {
   const CliResult r = RunCli({"simulate", "--help"});
   EXPECT_EQ(r.exitCode, 0);

@@ -1,102 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <ostream>
-
 #include "bench/sim/BaselineParticleSystem.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
 #include "tests/sim/SimTestHelpers.h"
+#include "tests/sim/TestEffects.h"
 
 // The simulation must give exactly the results of the plain algorithm: every
 // slot's values and the pool order after every update, and the same place
 // in the random sequence.
 
 namespace {
-
-struct Effect {
-  const char* name;
-  uint32_t slots;
-  std::function<void(ParticleSystem&)> configure;
-};
-
-void Common(ParticleSystem& s, uint32_t slots) {
-  s.NumParticles = slots;
-  s.NumInitialParticles = slots / 2;
-  s.SetSize(Vec3(20, 16, 24));
-  s.UseGenerationVariation = true;
-  s.SetGenerationVariation(Vec3(6, 5, 4));
-  s.SetInitialForce(Vec3(1, 2, 8));
-  s.InitialVariation = 0.6;
-  s.SetUpdateForce(Vec3(0.5, -1, -9.8));
-  s.UpdateVariation = 0.3;
-  s.MaxNewParticles = slots / 20;
-}
-
-const Effect kEffects[] = {
-    {"AttractorsLocal", 10000,
-     [](ParticleSystem& s) {
-       s.UseAttractor = true;
-       s.Attractor = Vec3(2, -1, 3);
-       s.SetAttractorStrength(30);
-       s.UseLineAttractor = true;
-       s.SetLineAttractor(Vec3(-1, 0, 0), Vec3(1, 2, 3));
-       s.SetLineAttractorStrength(-12);
-       s.OrientationType = OrientationType::Local;
-     }},
-    {"DepthSorted", 10000,
-     [](ParticleSystem& s) {
-       s.DepthSorted = true;
-       s.SetUpdateStep(10);
-       s.SetViewOrientation(Vec3(-30, 5, -2), Vec3(0, 0, 1));
-     }},
-    {"DepthSortedLocalAttractorMaxAge", 10000,
-     [](ParticleSystem& s) {
-       s.DepthSorted = true;
-       s.OrientationType = OrientationType::Local;
-       s.SetViewOrientation(Vec3(3, 7, -1), Vec3(0, 0, 1));
-       s.UseAttractor = true;
-       s.SetAttractorStrength(20);
-       s.MaxAge = 700;
-     }},
-    {"MaxAge", 10000, [](ParticleSystem& s) { s.MaxAge = 400; }},
-    {"RespawnBursts", 10000,
-     [](ParticleSystem& s) {
-       s.MinNewParticles = 3000;
-       s.MaxNewParticles = 4000;
-       s.SetSize(Vec3(6, 6, 6));
-       s.DepthSorted = true;
-       s.SetViewOrientation(Vec3(0, -1, 0), Vec3(0, 0, 1));
-     }},
-    {"NoVariationManual", 10000,
-     [](ParticleSystem& s) {
-       s.UpdateVariation = 0;
-       s.OrientationType = OrientationType::Manual;
-       s.DepthSorted = true;
-       s.SetViewOrientation(Vec3(1, 1, 1), Vec3(0, 0, 1));
-     }},
-    // Large enough for two threads.
-    {"TwoThreadsSortedLocalAttractorsMaxAge", 40001,
-     [](ParticleSystem& s) {
-       s.DepthSorted = true;
-       s.OrientationType = OrientationType::Local;
-       s.SetViewOrientation(Vec3(-2, 9, 4), Vec3(0, 0, 1));
-       s.UseAttractor = true;
-       s.SetAttractorStrength(15);
-       s.UseLineAttractor = true;
-       s.SetLineAttractorStrength(7);
-       s.MaxAge = 600;
-     }},
-    {"TwoThreadsUnsorted", 40001, [](ParticleSystem& s) { s.MinNewParticles = 100; }},
-    {"SmallPoolSorted", 300,
-     [](ParticleSystem& s) {
-       s.DepthSorted = true;
-       s.MaxAge = 500;
-       s.SetViewOrientation(Vec3(-1, 0, 0), Vec3(0, 0, 1));
-     }},
-};
-
-void PrintTo(const Effect& effect, std::ostream* out) { *out << effect.name; }
 
 class BaselineEquality : public testing::TestWithParam<Effect> {};
 
@@ -105,8 +19,7 @@ class BaselineEquality : public testing::TestWithParam<Effect> {};
 TEST_P(BaselineEquality, HundredUpdates) {
   const Effect& effect = GetParam();
   ParticleSystem s;
-  Common(s, effect.slots);
-  effect.configure(s);
+  Configure(s, effect);
   BaselineParticleSystem baseline(s);
 
   const uint32_t start = GetRandomState();
