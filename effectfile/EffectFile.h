@@ -3,6 +3,7 @@
 // The reader is lenient and never validates values; the writer always writes
 // the same 28 lines with CR LF endings.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -35,6 +36,11 @@ struct EffectFileDiagnostics {
   // Why the file did not load, in words for its author; empty when it loaded.
   std::string Error;
 };
+
+// Effect files larger than this are refused: a line may be as long as the
+// file, and this keeps what a hostile file can make the reader hold bounded.
+// The writer's files are under a kilobyte.
+inline constexpr size_t kMaxEffectFileBytes = size_t{256} << 20;
 
 // Resets `system`, then fills it from the effect file at `path`. True when the
 // file was opened and began with "PFXA", whatever its lines held; false (with

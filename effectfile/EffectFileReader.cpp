@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <climits>
+#include <unordered_map>
+#include <vector>
 
 #include "effectfile/EffectFile.h"
 #include "effectfile/EffectPaths.h"
@@ -36,6 +40,14 @@ class LineCursor {
     size_t used = 0;
     const auto value = ParseReal(Line.substr(Position), &used);
     if (value) Position += used;
+    return value;
+  }
+  // A vector's component: the real at the start of the next word, the rest of
+  // that word passed over, so "0x10 5 6" reads 0, 5 and 6.
+  std::optional<double> Component() {
+    const auto value = Real();
+    if (value)
+      while (Position < Line.size() && !IsSpace(Line[Position])) ++Position;
     return value;
   }
   std::optional<uint32_t> Unsigned() {
@@ -77,9 +89,41 @@ struct Reading {
   Vec3 LastVector;
   int Line = 0;
   std::string_view Key;
+  // Distinct texture paths named since the last ResolveTextures, with the
+  // last line naming each; see ResolveTextures.
+  std::unordered_map<std::string, int> Textures;
+  static constexpr size_t kTexturesPerBatch = 1024;
 
   void Warn(const std::string& text) const {
     if (Diagnostics) Diagnostics->AddWarning(Line, std::string(Key) + " " + text);
+  }
+
+  // The texture is that of the last "TextureFile:" line whose image loads,
+  // as if each line loaded its texture when read. Trying the paths from the
+  // last line backwards, each once, gives that result for the cost of the
+  // images that fail plus one that loads, however often a file repeats a
+  // line. A file naming more than kTexturesPerBatch paths is resolved in
+  // batches, in order, which keeps the memory small and the result the same.
+  void NameTexture(std::string_view name) {
+    std::string path = TexturePath(Directory, name);
+    if (path.size() >= PATH_MAX) {  // cannot load; not worth keeping
+      Warn("texture " + Quoted(name) + " did not load: " + std::strerror(ENAMETOOLONG));
+      return;
+    }
+    if (Textures.size() == kTexturesPerBatch && !Textures.count(path)) ResolveTextures();
+    Textures[std::move(path)] = Line;
+  }
+  void ResolveTextures() {
+    std::vector<std::pair<int, const std::string*>> latestFirst;
+    for (const auto& [path, line] : Textures) latestFirst.push_back({line, &path});
+    std::sort(latestFirst.begin(), latestFirst.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [line, path] : latestFirst) {
+      if (System.LoadTexture(*path)) break;
+      if (Diagnostics)
+        Diagnostics->AddWarning(line, "TextureFile: texture " + Quoted(path->substr(Directory.size())) +
+                                          " did not load: " + System.Texture.LastError);
+    }
+    Textures.clear();
   }
 
   template <typename Apply>
@@ -107,7 +151,7 @@ struct Reading {
     double* components[3] = {&v.x, &v.y, &v.z};
     read = 0;
     for (double* component : components) {
-      const auto value = cursor.Real();
+      const auto value = cursor.Component();
       if (!value) break;
       *component = *value;
       ++read;
@@ -206,9 +250,7 @@ const KeyHandler kHandlers[] = {
     {"TextureFile:",
      [](Reading& r, LineCursor& c) {
        const std::string_view name = c.Trimmed();
-       if (name.empty()) return;
-       if (!r.System.LoadTexture(TexturePath(r.Directory, name)))
-         r.Warn("texture " + Quoted(name) + " did not load: " + r.System.Texture.LastError);
+       if (!name.empty()) r.NameTexture(name);
      }},
 };
 
@@ -227,6 +269,8 @@ void ApplyLine(Reading& reading, std::string_view line) {
     reading.Diagnostics->AddWarning(reading.Line, "unknown key " + Quoted(word) + "; line ignored");
 }
 
+std::string TooLarge() { return "file larger than " + std::to_string(kMaxEffectFileBytes >> 20) + " MiB"; }
+
 bool Refuse(ParticleSystem& system, EffectFileDiagnostics* diagnostics, std::string reason) {
   system.ResetToDefaults();
   if (diagnostics) diagnostics->Error = std::move(reason);
@@ -241,22 +285,31 @@ bool ReadEffect(ParticleSystem& system, LineReader& lines, const std::string& di
     if (lines.Failed()) return Refuse(system, diagnostics, std::strerror(errno));
     return Refuse(system, diagnostics, "not an effect file (it does not begin with \"PFXA\")");
   }
-  Reading reading{system, directory, diagnostics, Vec3{}, 1, {}};
+  Reading reading{system, directory, diagnostics, Vec3{}, 1, {}, {}};
   while (lines.Next(line)) {
     ++reading.Line;
     ApplyLine(reading, line);
   }
   if (lines.Failed()) return Refuse(system, diagnostics, std::strerror(errno));
+  reading.ResolveTextures();
   return true;
 }
 
 }  // namespace
 
 void EffectFileDiagnostics::AddWarning(int line, std::string text) {
-  if (Warnings.size() < kKeptWarnings)
-    Warnings.push_back({line, std::move(text)});
-  else
+  // Texture warnings come after the lines are read; they go in file order.
+  const auto place = std::upper_bound(Warnings.begin(), Warnings.end(), line,
+                                      [](int line, const Warning& warning) { return line < warning.Line; });
+  if (place == Warnings.end() && Warnings.size() == kKeptWarnings) {
     ++OmittedWarnings;
+    return;
+  }
+  Warnings.insert(place, {line, std::move(text)});
+  if (Warnings.size() > kKeptWarnings) {
+    Warnings.pop_back();
+    ++OmittedWarnings;
+  }
 }
 
 bool LoadEffectText(ParticleSystem& system, std::string_view bytes, const std::string& directory,
@@ -286,18 +339,29 @@ bool LoadEffectFile(ParticleSystem& system, const std::string& path, EffectFileD
     refusal = std::strerror(EISDIR);
   else if (!S_ISREG(info.st_mode))
     refusal = "not a regular file";
+  else if (static_cast<uint64_t>(info.st_size) > kMaxEffectFileBytes)
+    refusal = TooLarge();
   if (!refusal.empty()) {
     ::close(fd);
     return Refuse(system, diagnostics, std::move(refusal));
   }
   system.ResetToDefaults();
-  LineReader lines([fd](char* buffer, size_t size) -> long {
+  // The size is counted as well, for a file that grows while it is read.
+  size_t total = 0;
+  bool grewTooLarge = false;
+  LineReader lines([fd, &total, &grewTooLarge](char* buffer, size_t size) -> long {
     for (;;) {
       const ssize_t count = ::read(fd, buffer, size);
-      if (count >= 0 || errno != EINTR) return static_cast<long>(count);
+      if (count < 0 && errno == EINTR) continue;
+      if (count > 0 && (total += static_cast<size_t>(count)) > kMaxEffectFileBytes) {
+        grewTooLarge = true;
+        return -1;
+      }
+      return static_cast<long>(count);
     }
   });
-  const bool loaded = ReadEffect(system, lines, directory, diagnostics);
+  bool loaded = ReadEffect(system, lines, directory, diagnostics);
+  if (grewTooLarge) loaded = Refuse(system, diagnostics, TooLarge());
   ::close(fd);
   return loaded;
 }

@@ -1,6 +1,5 @@
 #include "effectfile/LineReader.h"
 
-#include <algorithm>
 #include <cstring>
 
 bool LineReader::Next(std::string& line) {
@@ -26,8 +25,7 @@ bool LineReader::Next(std::string& line) {
     const size_t available = End - Begin;
     const char* newline = static_cast<const char*>(std::memchr(first, '\n', available));
     const size_t length = newline ? static_cast<size_t>(newline - first) : available;
-    const size_t room = kMaxLineBytes - std::min(kMaxLineBytes, line.size());
-    line.append(first, std::min(length, room));
+    line.append(first, length);
     if (newline) {
       Begin += length + 1;
       return true;

@@ -1,8 +1,7 @@
 #pragma once
 // Splits a byte stream into lines at LF. A CR before the LF stays in the line
-// (the effect reader treats it as white space). A line longer than
-// kMaxLineBytes keeps only its first kMaxLineBytes bytes, so a file of one
-// endless line costs no more memory than that.
+// (the effect reader treats it as white space). Lines have no length limit:
+// what bounds memory is the size of the input (see kMaxEffectFileBytes).
 
 #include <cstddef>
 #include <functional>
@@ -10,7 +9,6 @@
 
 class LineReader {
  public:
-  static constexpr size_t kMaxLineBytes = 64 * 1024;
   // Fills up to `size` bytes; returns the count, 0 at the end, -1 on error.
   using Source = std::function<long(char* buffer, size_t size)>;
 

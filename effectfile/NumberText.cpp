@@ -38,8 +38,6 @@ std::optional<double> ParseReal(std::string_view text, size_t* used) {
   const bool digitFirst = mantissa < text.size() && IsDigit(text[mantissa]);
   const bool pointFirst = mantissa + 1 < text.size() && text[mantissa] == '.' && IsDigit(text[mantissa + 1]);
   if (!digitFirst && !pointFirst) return std::nullopt;
-  if (text[mantissa] == '0' && mantissa + 1 < text.size() && (text[mantissa + 1] == 'x' || text[mantissa + 1] == 'X'))
-    return std::nullopt;  // hexadecimal
   double value = 0;
   const char* first = text.data() + start;
   const auto result = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);

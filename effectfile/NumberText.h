@@ -17,10 +17,11 @@ std::string FormatReal(double value);
 std::string FormatVector(const Vec3& v);
 
 // Reads a decimal floating-point number at the start of `text` (optional
-// sign, digits, optional point, optional exponent). Leading white space is
-// not skipped. Returns nothing for text that does not start with such a
-// number, for "inf", "nan" and hexadecimal forms, and for values outside the
-// range of a double. On success `used` (when given) is the length read.
+// sign, digits, optional point, optional exponent), up to the first character
+// that cannot continue it: "0x10" reads as 0, "1e" as 1. Leading white space
+// is not skipped. Returns nothing for text that does not start with such a
+// number, for "inf" and "nan", and for values outside the range of a double.
+// On success `used` (when given) is the length read.
 std::optional<double> ParseReal(std::string_view text, size_t* used = nullptr);
 
 // Reads an unsigned decimal integer at the start of `text`: an optional '+',

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "effectfile/EffectFile.h"
 #include "effectfile/EffectPaths.h"
@@ -109,10 +111,24 @@ TEST_F(EffectReader, AppliesEachLineAsTheFormatSays) {
        [](auto& s) { EXPECT_EQ(s.UpdateVariation, 0.087266462599715); }},
       {"real forms", "ParticleStartSize: .25\r\nParticleEndSize: -2.5e+006\r\n",
        [](auto& s) { EXPECT_EQ(s.ParticleStartSize, 0.25); EXPECT_EQ(s.ParticleEndSize, -2.5e6); }},
-      {"real refused forms", "ParticleStartSize: nan\r\nParticleStartSize: inf\r\nParticleStartSize: 0x10\r\n"
+      {"real refused forms", "ParticleStartSize: nan\r\nParticleStartSize: inf\r\nParticleStartSize: -inf\r\n"
                              "ParticleStartSize: 1e999\r\nParticleEndSize: ,5\r\n",
        [](auto& s) { EXPECT_EQ(s.ParticleStartSize, 1); EXPECT_EQ(s.ParticleEndSize, 1); }},
       {"comma ends a real", "ParticleStartSize: 1,5\r\n", [](auto& s) { EXPECT_EQ(s.ParticleStartSize, 1); }},
+      {"0x ends a real", "ParticleStartSize: 0x10\r\nAttractorStrength: 0X1p3\r\n",
+       [](auto& s) { EXPECT_EQ(s.ParticleStartSize, 0); EXPECT_EQ(s.AttractorStrength(), 0); }},
+      {"a vector reads on after 0x", "Size: 1 2 3\r\nAttractor: 0x10 5 6\r\nInitialForce: 4 0x 6\r\n",
+       [](auto& s) {
+         EXPECT_EQ(s.GetAttractor(), Vec3(0, 5, 6));
+         EXPECT_EQ(s.GetInitialForce(), Vec3(4, 0, 6));
+       }},
+      {"a line attractor reads on after 0x", "LineAttractorLocation: 0x1 2 3 4 5 0xff\r\n",
+       [](auto& s) {
+         EXPECT_EQ(s.GetLineAttractorStart(), Vec3(0, 2, 3));
+         EXPECT_EQ(s.GetLineAttractorEnd(), Vec3(4, 5, 0));
+       }},
+      {"a vector with out-of-range components", "Size: 1 2 3\r\nAttractor: 7 1e999 9\r\n",
+       [](auto& s) { EXPECT_EQ(s.GetAttractor(), Vec3(7, 2, 3)); }},
       {"size absolute", "Size: -4 4 4\r\n", [](auto& s) { EXPECT_EQ(s.GetSize(), Vec3(4, 4, 4)); }},
       {"direction normalised", "OrientationManualDirection: 0 0 2\r\n",
        [](auto& s) { EXPECT_EQ(s.GetOrientationManualDirection(), Vec3(0, 0, 1)); }},
@@ -178,6 +194,28 @@ TEST_F(EffectReader, WritesRoundedToSixDigitsAndReadsThatBack) {
   EXPECT_EQ(FormatEffectText(System), text);
 }
 
+// A value after long white space, and a key after it, are read whatever the
+// length of the line.
+TEST_F(EffectReader, LinesHaveNoLengthLimit) {
+  const std::string blanks(200 * 1024, ' ');
+  ASSERT_TRUE(LoadBody("NumParticles:" + blanks + "42\r\n" + blanks + "MaxAge: 7" + blanks + "\r\nSize: 1" + blanks +
+                       "2\t" + blanks + "3\r\n"));
+  EXPECT_EQ(System.NumParticles, 42u);
+  EXPECT_EQ(System.MaxAge, 7u);
+  EXPECT_EQ(System.GetSize(), Vec3(1, 2, 3));
+}
+
+TEST_F(EffectReader, RefusesAFileLargerThanTheLimit) {
+  const std::string path = Dir / "large.vpe";
+  WriteFileBytes(path, "PFXA\r\nNumParticles: 5\r\n");
+  std::filesystem::resize_file(path, kMaxEffectFileBytes + 1);  // sparse: no disk used
+  EffectFileDiagnostics diagnostics;
+  System.NumParticles = 7;
+  EXPECT_FALSE(LoadEffectFile(System, path, &diagnostics));
+  EXPECT_EQ(diagnostics.Error, "file larger than 256 MiB");
+  EXPECT_EQ(System.NumParticles, 0u);
+}
+
 TEST_F(EffectReader, AnAngleOfThirtyDegreesIsWrittenBackAsThirty) {
   ASSERT_TRUE(LoadBody("InitialVariation: 30\r\nUpdateVariation: 0.5\r\n"));
   const std::string text = FormatEffectText(System);
@@ -235,6 +273,73 @@ TEST_F(EffectTextures, LoadsTheNamedTextureFromBelowTheEffectsFolder) {
     EXPECT_EQ(System.TextureFile, c.recorded);
     EXPECT_EQ(System.Texture.Width, 5);
   }
+}
+
+// Counts the texture objects the reader makes.
+class CountingBackend : public TextureBackend {
+ public:
+  void ReplaceTexture(uint32_t& name, const GLTexture&) override { name = ++Uploads; }
+  void DeleteTexture(uint32_t& name) override { name = 0; }
+  uint32_t Uploads = 0;
+};
+
+TEST_F(EffectTextures, TheLastTextureThatLoadsWinsAndEachFileIsReadOnce) {
+  std::filesystem::copy_file(kData + "/images/im_info_7x2.bmp", Dir.Path / "wide.bmp");
+  WriteFileBytes(Dir / "broken.bmp", "BM not a bitmap");
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* recorded;
+    int width;
+    std::vector<int> warnedLines;  // texture warnings, in file order
+  } cases[] = {
+      {"one good name repeated", std::vector<std::string>(100, "sub/t.bmp"), "t.bmp", 5, {}},
+      {"failures after the last good one", {"wide.bmp", "sub/t.bmp", "missing.bmp", "broken.bmp", "missing.bmp"},
+       "t.bmp", 5, {4, 5}},
+      {"the last good one among repeats", {"sub/t.bmp", "wide.bmp", "sub/t.bmp", "wide.bmp", "broken.bmp"}, "wide.bmp",
+       7, {5}},
+      {"a name spelled two ways is one file", {"wide.bmp", "sub\\t.bmp", "sub/t.bmp"}, "t.bmp", 5, {}},
+      {"nothing loads", {"missing.bmp", "broken.bmp", "missing.bmp"}, "", 0, {2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string body;
+    for (const std::string& line : c.lines) body += "TextureFile: " + line + "\r\nMaxAge: x\r\n";
+    CountingBackend backend;
+    System.SetTextureBackend(&backend);
+    EffectFileDiagnostics diagnostics;
+    ASSERT_TRUE(LoadBody(body, &diagnostics));
+    System.SetTextureBackend(nullptr);
+    EXPECT_EQ(System.TextureFile, c.recorded);
+    EXPECT_EQ(System.Texture.Width, c.width);
+    EXPECT_EQ(backend.Uploads, c.width ? 1u : 0u);
+    std::vector<int> warned;
+    int previousLine = 0;
+    for (const auto& warning : diagnostics.Warnings) {
+      EXPECT_GE(warning.Line, previousLine) << "warnings out of file order";
+      previousLine = warning.Line;
+      if (warning.Text.find("did not load") != std::string::npos) warned.push_back((warning.Line - 2) / 2 + 1);
+    }
+    EXPECT_EQ(warned, c.warnedLines);
+  }
+}
+
+// More distinct names than the reader keeps at once: the result stays that
+// of the last line whose image loads, and the warnings stay in file order.
+TEST_F(EffectTextures, ManyDistinctNamesGiveTheSameResult) {
+  std::filesystem::copy_file(kData + "/images/im_info_7x2.bmp", Dir.Path / "wide.bmp");
+  std::string body = "TextureFile: wide.bmp\n";
+  for (int i = 0; i < 3000; ++i) body += "TextureFile: " + std::string(i == 1500 ? "sub/t.bmp" : "m" + std::to_string(i)) + "\n";
+  EffectFileDiagnostics diagnostics;
+  ASSERT_TRUE(LoadBody(body, &diagnostics));
+  EXPECT_EQ(System.TextureFile, "t.bmp");
+  EXPECT_EQ(System.Texture.Width, 0) << "the names after it failed last";
+  // At least the 1499 missing names after sub/t.bmp are warned about; the
+  // first 1000 warnings are kept, in file order.
+  ASSERT_EQ(diagnostics.Warnings.size(), 1000u);
+  EXPECT_GE(diagnostics.OmittedWarnings, 499u);
+  EXPECT_TRUE(std::is_sorted(diagnostics.Warnings.begin(), diagnostics.Warnings.end(),
+                             [](const auto& a, const auto& b) { return a.Line < b.Line; }));
 }
 
 TEST_F(EffectTextures, AFileWithATextureLoadsAndSavesToTheSameText) {

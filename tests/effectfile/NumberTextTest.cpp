@@ -70,7 +70,7 @@ TEST(FormatReal, MatchesTheCRuntimeAcrossMagnitudesAndRoundingTies) {
   }
 }
 
-TEST(ParseReal, ReadsTheDecimalGrammarOnly) {
+TEST(ParseReal, ReadsTheDecimalGrammarUpToTheFirstCharacterThatCannotContinueIt) {
   const struct {
     const char* text;
     std::optional<double> value;
@@ -78,7 +78,7 @@ TEST(ParseReal, ReadsTheDecimalGrammarOnly) {
   } cases[] = {
       {"1.5", 1.5, 3},      {"-3e2", -300, 4},    {"+2", 2, 2},         {".5", 0.5, 2},
       {"5.", 5, 2},         {"1e", 1, 1},         {"1e+", 1, 1},        {"2E-3x", 0.002, 4},
-      {"1,5", 1, 1},        {"007", 7, 3},        {"0x10", {}, 0},      {"0X1p3", {}, 0},
+      {"1,5", 1, 1},        {"007", 7, 3},        {"0x10", 0, 1},       {"-0X1p3", 0, 2},
       {"inf", {}, 0},       {"-inf", {}, 0},      {"nan", {}, 0},       {"Infinity", {}, 0},
       {"+-1", {}, 0},       {"-+1", {}, 0},       {"", {}, 0},          {".", {}, 0},
       {"-.", {}, 0},        {"e5", {}, 0},        {" 1", {}, 0},        {"1e400", {}, 0},
