@@ -8,9 +8,11 @@
 // TemporaryPath() itself; Commit flushes it to disk and renames it over the
 // target. Dropped without a commit, it removes the temporary file, so a
 // failure or an interruption at any point leaves the target as it was.
-// A symbolic link at the target is followed and its target replaced; the new
-// file keeps the permission bits of the file it replaces (a new file gets
-// 0666 less the umask).
+// A symbolic link at the target is followed and its target replaced (or
+// created, when the link dangles); the new file keeps the permission bits of
+// the file it replaces (a new file gets 0666 less the umask). A file that
+// the caller may not write is never replaced. Temporary files of earlier
+// writes to the same target whose process has died are removed by Open.
 class StagedFile {
  public:
   StagedFile() = default;
