@@ -14,8 +14,8 @@
 namespace {
 
 void PutU16(std::string& s, size_t at, uint32_t v) {
-  s[at] = char(v & 0xff);
-  s[at + 1] = char(v >> 8 & 0xff);
+  s.at(at) = char(v & 0xff);
+  s.at(at + 1) = char(v >> 8 & 0xff);
 }
 void PutU32(std::string& s, size_t at, uint32_t v) {
   PutU16(s, at, v & 0xffff);
@@ -23,7 +23,8 @@ void PutU32(std::string& s, size_t at, uint32_t v) {
 }
 
 // A bitmap whose pixel (x, y) in file order is B = x, G = y, R = 200, with
-// padding bytes of 0xEE. `headerSize` 12 writes the core header.
+// padding bytes of 0xEE. `headerSize` 12 writes the core header, 16 the short
+// OS/2 header without a compression field.
 std::string MakeBmp(int32_t width, int32_t height, uint32_t headerSize = 40, uint16_t bits = 24,
                     uint32_t compression = 0) {
   std::string s(14 + headerSize, '\0');
@@ -41,7 +42,7 @@ std::string MakeBmp(int32_t width, int32_t height, uint32_t headerSize = 40, uin
     PutU32(s, 22, uint32_t(height));
     PutU16(s, 26, 1);
     PutU16(s, 28, bits);
-    PutU32(s, 30, compression);
+    if (headerSize >= 20) PutU32(s, 30, compression);  // the 16-byte header ends before it
   }
   const int64_t rows = std::min<int64_t>(std::llabs(height), 64);
   const int64_t stride = (int64_t(std::min(width, 64)) * 3 + 3) & ~3;
