@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "sim/ParticleSystem.h"
 
@@ -68,10 +69,27 @@ int ControlIdOf(Member member) {
   return 0;
 }
 
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace
 
 int ConfigControlId(int32_t ConfigValues::*member) { return ControlIdOf(member); }
 int ConfigControlId(double ConfigValues::*member) { return ControlIdOf(member); }
+
+bool SameConfigValues(const ConfigValues& a, const ConfigValues& b) {
+  if (a.m_blendIndex != b.m_blendIndex || a.m_orientationIndex != b.m_orientationIndex) {
+    return false;
+  }
+  for (const ConfigField& field : ConfigFields()) {
+    const bool same =
+        std::visit([&a, &b](auto member) { return SameBits(a.*member, b.*member); }, field.member);
+    if (!same) return false;
+  }
+  return true;
+}
 
 namespace {
 
@@ -92,7 +110,8 @@ double AtLeastHalf(double size) { return std::max(std::fabs(size), 0.5); }
 
 }  // namespace
 
-ConfigValues ReadConfigValues(const ParticleSystem& system) {
+ConfigValues ReadConfigValues(const ParticleSystem& system, ValueForm form) {
+  const double angleUnit = form == ValueForm::Dialog ? DegreesToRadians : 1.0;
   ConfigValues v;
   v.m_numParticles = ShownCount(system.NumParticles);
   v.m_numInitialParticles = ShownCount(system.NumInitialParticles);
@@ -102,8 +121,8 @@ ConfigValues ReadConfigValues(const ParticleSystem& system) {
   v.m_updateStep = ShownCount(system.UpdateStep());
   v.m_particleStartSize = system.ParticleStartSize;
   v.m_particleEndSize = system.ParticleEndSize;
-  v.m_initialVariation = system.InitialVariation / DegreesToRadians;
-  v.m_updateVariation = system.UpdateVariation / DegreesToRadians;
+  v.m_initialVariation = system.InitialVariation / angleUnit;
+  v.m_updateVariation = system.UpdateVariation / angleUnit;
   Split(system.GetInitialForce(), v.m_initialForceX, v.m_initialForceY, v.m_initialForceZ);
   Split(system.GetUpdateForce(), v.m_updateForceX, v.m_updateForceY, v.m_updateForceZ);
   Split(system.GetAttractor(), v.m_attractorX, v.m_attractorY, v.m_attractorZ);
@@ -127,7 +146,10 @@ ConfigValues ReadConfigValues(const ParticleSystem& system) {
   return v;
 }
 
-void ApplyConfigValues(const ConfigValues& v, ParticleSystem& system) {
+void ApplyConfigValues(const ConfigValues& v, ParticleSystem& system, ValueForm form) {
+  const bool exact = form == ValueForm::Exact;
+  const double angleUnit = exact ? 1.0 : DegreesToRadians;
+  const auto side = [exact](double size) { return exact ? size : AtLeastHalf(size); };
   system.SetBlend(static_cast<BlendMode>(v.m_blendIndex));
   system.NumParticles = static_cast<uint32_t>(v.m_numParticles);
   system.NumInitialParticles = static_cast<uint32_t>(v.m_numInitialParticles);
@@ -136,10 +158,10 @@ void ApplyConfigValues(const ConfigValues& v, ParticleSystem& system) {
   system.MaxAge = static_cast<uint32_t>(v.m_maxAge);
   system.ParticleStartSize = v.m_particleStartSize;
   system.ParticleEndSize = v.m_particleEndSize;
-  system.InitialVariation = v.m_initialVariation * DegreesToRadians;
+  system.InitialVariation = v.m_initialVariation * angleUnit;
   system.SetUpdateStep(static_cast<uint32_t>(v.m_updateStep));
   system.SetInitialForce({v.m_initialForceX, v.m_initialForceY, v.m_initialForceZ});
-  system.UpdateVariation = v.m_updateVariation * DegreesToRadians;
+  system.UpdateVariation = v.m_updateVariation * angleUnit;
   system.SetUpdateForce({v.m_updateForceX, v.m_updateForceY, v.m_updateForceZ});
   system.Attractor = {v.m_attractorX, v.m_attractorY, v.m_attractorZ};
   system.SetAttractorStrength(v.m_attractorStrength);
@@ -151,10 +173,14 @@ void ApplyConfigValues(const ConfigValues& v, ParticleSystem& system) {
   system.SetGenerationVariation(
       {v.m_generationVariationX, v.m_generationVariationY, v.m_generationVariationZ});
   system.UseGenerationVariation = v.m_useGenerationVariation == 1;
-  system.SetOrientationManualDirection(
-      {v.m_manualDirectionX, v.m_manualDirectionY, v.m_manualDirectionZ});
+  const Vec3 manualDirection(v.m_manualDirectionX, v.m_manualDirectionY, v.m_manualDirectionZ);
+  if (exact) {
+    system.RestoreOrientationManualDirection(manualDirection);
+  } else {
+    system.SetOrientationManualDirection(manualDirection);
+  }
   system.OrientationType = static_cast<::OrientationType>(v.m_orientationIndex);
   system.DepthSorted = v.m_depthSorted == 1;
-  system.SetSize({AtLeastHalf(v.m_sizeX), AtLeastHalf(v.m_sizeY), AtLeastHalf(v.m_sizeZ)});
+  system.SetSize({side(v.m_sizeX), side(v.m_sizeY), side(v.m_sizeZ)});
   system.SetGenerationOrigin({v.m_generationOriginX, v.m_generationOriginY, v.m_generationOriginZ});
 }

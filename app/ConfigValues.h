@@ -60,10 +60,22 @@ const std::vector<ConfigField>& ConfigFields();
 int ConfigControlId(int32_t ConfigValues::*member);
 int ConfigControlId(double ConfigValues::*member);
 
-// The effect's parameters as the dialog shows them (angles in degrees).
-ConfigValues ReadConfigValues(const ParticleSystem& system);
+// Every value the same, bit for bit (two NaNs alike, 0 and -0 not).
+bool SameConfigValues(const ConfigValues& a, const ConfigValues& b);
 
-// Writes values that passed ValidateConfigValues into the effect, in the
-// order the setters need: the size before the origin, so the origin ends
-// exactly as entered. Each size component becomes at least 0.5.
-void ApplyConfigValues(const ConfigValues& values, ParticleSystem& system);
+// How the values are meant.
+// Dialog: as the Configure dialog shows them, angles in degrees. Applying
+//   them raises each box side to at least 0.5 and normalises the manual
+//   direction, as the dialog's OK does.
+// Exact: as the effect holds them, angles in radians. Applying them puts back
+//   every parameter bit for bit as it was read (undo, reload).
+enum class ValueForm { Dialog, Exact };
+
+// The effect's parameters.
+ConfigValues ReadConfigValues(const ParticleSystem& system, ValueForm form = ValueForm::Dialog);
+
+// Writes values that passed ValidateConfigValues (or were read in the Exact
+// form) into the effect, in the order the setters need: the size before the
+// origin, so the origin ends exactly as entered.
+void ApplyConfigValues(const ConfigValues& values, ParticleSystem& system,
+                       ValueForm form = ValueForm::Dialog);

@@ -485,3 +485,22 @@ bool ParticleSystem::LoadTexture(const std::string& path) {
   if (Backend) Backend->ReplaceTexture(TextureName, Texture);
   return true;
 }
+
+void ParticleSystem::RestoreTexture(const GLTexture& image, const std::string& fileName) {
+  TextureFile = fileName;
+  Texture.Clear();
+  if (image.Empty()) {
+    if (TextureName != 0) {
+      if (Backend) Backend->DeleteTexture(TextureName);
+      TextureName = 0;
+    }
+    return;
+  }
+  const size_t bytes = static_cast<size_t>(image.Width) * image.Height * image.BytesPerPixel;
+  Texture.Pixels = std::make_unique<uint8_t[]>(bytes);
+  std::copy_n(image.Pixels.get(), bytes, Texture.Pixels.get());
+  Texture.Width = image.Width;
+  Texture.Height = image.Height;
+  Texture.BytesPerPixel = image.BytesPerPixel;
+  if (Backend) Backend->ReplaceTexture(TextureName, Texture);
+}

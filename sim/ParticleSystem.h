@@ -72,6 +72,11 @@ class ParticleSystem {
   void SetLineAttractorStrength(double strength);
   // For callers that wrote GenerationOrigin or GenerationVariation directly.
   void RecomputeGenerationBounds();
+  // Puts back a direction exactly as GetOrientationManualDirection gave it:
+  // normalising it once more could move its last bits.
+  void RestoreOrientationManualDirection(const Vec3& direction) {
+    OrientationManualDirection = direction;
+  }
 
   Vec3 GetSize() const { return Size; }
   Vec3 GetInitialForce() const { return InitialForce.Force; }
@@ -166,6 +171,10 @@ class ParticleSystem {
   // backend, when one is set) and records the file name after the last '/'
   // or '\'. On failure nothing but `Texture` changes.
   bool LoadTexture(const std::string& path);
+  // Puts back an image that an earlier LoadTexture read, with its file name:
+  // the texture object is replaced as LoadTexture replaces it. An empty
+  // image removes the texture object.
+  void RestoreTexture(const GLTexture& image, const std::string& fileName);
   void SetTextureBackend(TextureBackend* backend) { Backend = backend; }
   GLTexture Texture;
   uint32_t TextureName = 0;  // GL texture object; 0 when none
