@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include <wx/menu.h>
+#include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -9,6 +10,9 @@
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
 #include "app/Document.h"
+#include "app/LiveEditing.h"
+#include "app/PanelSettings.h"
+#include "app/PropertiesPanel.h"
 #include "app/ResourceIds.h"
 #include "app/Resources.h"
 #include "app/SingleDocTemplate.h"
@@ -19,6 +23,11 @@ CMainFrame::CMainFrame()
   SetIcons(LoadAppIcon());
   CreateMenuAndAccelerators();
   CreateStatusBarPanes();
+  m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxSP_LIVE_UPDATE | wxSP_NOBORDER);
+  // The view takes what the window gains; the panel keeps its width.
+  m_splitter->SetSashGravity(1.0);
+  m_splitter->SetMinimumPaneSize(80);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
@@ -26,6 +35,10 @@ CMainFrame::CMainFrame()
     event.Skip();
   });
 }
+
+CMainFrame::~CMainFrame() = default;
+
+wxWindow* CMainFrame::ViewParent() const { return m_splitter; }
 
 void CMainFrame::CreateMenuAndAccelerators() {
   wxMenuBar* menuBar = wxXmlResource::Get()->LoadMenuBar("IDR_MAINFRAME");
@@ -69,9 +82,49 @@ void CMainFrame::Attach(Document* document, CQuasmirView* view, SingleDocTemplat
   m_document->OnTitleChanged = [this] { UpdateTitle(); };
   m_document->OnUpdateViews = [this] { m_view->InvalidateView(); };
   m_template->OnRecentFilesChanged = [this] { RefreshRecentFileMenu(); };
+  CreatePropertiesPanel();
   RouteCommands();
   RefreshRecentFileMenu();
   DragAcceptFiles(true);
+}
+
+void CMainFrame::CreatePropertiesPanel() {
+  CQuasmirDoc& document = *m_view->GetDocument();
+  m_live = std::make_unique<LiveEditing>(document, *m_view, *this);
+  LiveEditing* live = m_live.get();
+  m_view->OnEffectEdited = [live](const std::string& step) { live->EffectEdited(step); };
+  m_view->OnDocumentShown = [live] { live->DocumentShown(); };
+  document.OnSaved = [live](const std::string& path) { live->DocumentSaved(path); };
+  m_panel = new PropertiesPanel(m_splitter, *live);
+  live->SetPanel(m_panel);
+  const PanelSettings settings = LoadPanelSettings();
+  m_panelWidth = settings.Width;
+  m_splitter->Initialize(m_view);
+  m_panel->Hide();
+  // The view keeps the size the window had without the panel.
+  if (settings.Visible) SetSize(GetSize().x + m_panelWidth, GetSize().y);
+  ShowPropertiesPanel(settings.Visible);
+}
+
+void CMainFrame::ShowPropertiesPanel(bool show) {
+  if (show == PropertiesPanelShown()) return;
+  if (show) {
+    m_splitter->SplitVertically(m_view, m_panel, -m_panelWidth);
+  } else {
+    m_panelWidth = m_splitter->GetClientSize().x - m_splitter->GetSashPosition();
+    m_splitter->Unsplit(m_panel);
+  }
+}
+
+bool CMainFrame::PropertiesPanelShown() const { return m_splitter->IsSplit(); }
+
+void CMainFrame::SavePanelLayout() const {
+  PanelSettings settings;
+  settings.Visible = PropertiesPanelShown();
+  settings.Width = settings.Visible
+                       ? m_splitter->GetClientSize().x - m_splitter->GetSashPosition()
+                       : m_panelWidth;
+  SavePanelSettings(settings);
 }
 
 void CMainFrame::UpdateTitle() {
@@ -122,6 +175,23 @@ void CMainFrame::RouteCommands() {
     SendSizeEvent();
   });
   check(ID_VIEW_STATUS_BAR, [this] { return m_statusBar->IsShown(); });
+  route(ID_VIEW_PROPERTIES, [this] {
+    ShowPropertiesPanel(!PropertiesPanelShown());
+    SavePanelLayout();
+  });
+  check(ID_VIEW_PROPERTIES, [this] { return PropertiesPanelShown(); });
+  // Edit: the history names the step each item acts on.
+  EffectHistory& history = m_live->History();
+  route(ID_EDIT_UNDO, [&history] { history.Undo(); });
+  route(ID_EDIT_REDO, [&history] { history.Redo(); });
+  Bind(wxEVT_UPDATE_UI, [&history](wxUpdateUIEvent& event) {
+    event.SetText(history.UndoLabel() + "\tCtrl+Z");
+    event.Enable(history.CanUndo());
+  }, ID_EDIT_UNDO);
+  Bind(wxEVT_UPDATE_UI, [&history](wxUpdateUIEvent& event) {
+    event.SetText(history.RedoLabel() + "\tCtrl+Y");
+    event.Enable(history.CanRedo());
+  }, ID_EDIT_REDO);
   route(ID_APP_EXIT, [this] { Close(); });
   route(ID_APP_ABOUT, [] { TheApp().OnAppAbout(); });
 }
@@ -131,6 +201,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  if (m_panel) SavePanelLayout();
   if (m_document) m_document->DeleteContents();
   Destroy();
 }

@@ -3,15 +3,25 @@
 // NUM and SCRL indicators), the title, dropped files, and the routing of
 // every command to the view, the file commands or the application.
 
+#include <memory>
+
 #include <wx/frame.h>
 
 class CQuasmirView;
 class Document;
+class LiveEditing;
+class PropertiesPanel;
 class SingleDocTemplate;
+class wxSplitterWindow;
 
 class CMainFrame : public wxFrame {
  public:
   CMainFrame();
+  ~CMainFrame() override;
+
+  // The parent of the view: the left side of the frame, beside the
+  // properties panel.
+  wxWindow* ViewParent() const;
 
   // Connects the frame to the one document, its view and the file commands.
   void Attach(Document* document, CQuasmirView* view, SingleDocTemplate* docTemplate);
@@ -20,6 +30,12 @@ class CMainFrame : public wxFrame {
   void RefreshRecentFileMenu();
   // Lights the indicator panes for the lock keys that are on.
   void UpdateIndicators();
+
+  // The properties panel beside the view (View > Properties).
+  void ShowPropertiesPanel(bool show);
+  bool PropertiesPanelShown() const;
+  PropertiesPanel* Panel() const { return m_panel; }
+  LiveEditing& Live() const { return *m_live; }
 
   wxStatusBar* m_statusBar = nullptr;
 
@@ -31,8 +47,14 @@ class CMainFrame : public wxFrame {
   void RouteCommands();
   void OnClose(wxCloseEvent& event);
   void OnDropFiles(wxDropFilesEvent& event);
+  void CreatePropertiesPanel();
+  void SavePanelLayout() const;
 
   Document* m_document = nullptr;
   CQuasmirView* m_view = nullptr;
   SingleDocTemplate* m_template = nullptr;
+  wxSplitterWindow* m_splitter = nullptr;
+  PropertiesPanel* m_panel = nullptr;
+  int m_panelWidth = 0;
+  std::unique_ptr<LiveEditing> m_live;
 };

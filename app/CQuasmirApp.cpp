@@ -27,7 +27,7 @@ bool CQuasmirApp::OnInit() {
 
   m_document = std::make_unique<CQuasmirDoc>();
   m_mainFrame = new CMainFrame();
-  auto* view = new CQuasmirView(m_mainFrame, m_document.get(), ChoosePixelFormat());
+  auto* view = new CQuasmirView(m_mainFrame->ViewParent(), m_document.get(), ChoosePixelFormat());
   m_template = std::make_unique<SingleDocTemplate>(*m_document, *view);
   m_mainFrame->Attach(m_document.get(), view, m_template.get());
   SetTopWindow(m_mainFrame);

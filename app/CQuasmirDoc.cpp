@@ -45,6 +45,7 @@ bool CQuasmirDoc::OnSaveDocument(const std::string& path) {
   wxBusyCursor wait;
   if (!SaveEffectFile(m_particleSystem, path)) return false;
   SetModifiedFlag(false);
+  if (OnSaved) OnSaved(path);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // the frame draws, and the timing of the simulation and of the particle
 // drawing (the last 50 of each).
 
+#include <functional>
 #include <string>
 
 #include "app/CPerfTimer.h"
@@ -36,6 +37,9 @@ class CQuasmirDoc : public Document {
   bool SetTexture(const std::string& path);
   // Bounding box and particles (the particle drawing timed); GL current.
   void DrawScene();
+
+  // Set by the frame: the effect was written to `path`.
+  std::function<void(const std::string& path)> OnSaved;
 
   double AverageUpdateTime() const { return m_updateTimes.Average(); }
   double AverageDrawTime() const { return m_drawTimes.Average(); }

@@ -75,6 +75,15 @@ void CQuasmirView::OnInitialUpdate() {
   }
   RefreshOrientation();
   InvalidateView();
+  if (OnDocumentShown) OnDocumentShown();
+}
+
+void CQuasmirView::RestartKeepingCamera() {
+  m_document->RestartEffect();
+  FitClippingPlanes();
+  if (m_contextReady) m_camera.ApplyProjection();
+  RefreshOrientation();
+  InvalidateView();
 }
 
 void CQuasmirView::AdvanceAnimation() {

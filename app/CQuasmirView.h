@@ -15,7 +15,9 @@
 // document and pixels of the canvas.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/glcanvas.h>
 #include <wx/timer.h>
@@ -55,6 +57,15 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
   void ScheduleNextTick();
   // One repaint without erasing; several requests before the paint give one.
   void InvalidateView() { Refresh(false); }
+
+  // The effect's parameters have changed (Configure, a panel edit, undo, a
+  // reload): restart it and refit the clipping planes to its box, keeping
+  // the eye and target; repaint.
+  void RestartKeepingCamera();
+  // Set by the frame: a command has changed the effect (the step's name:
+  // "Configure", "Set Texture"), and New or Open has shown a document.
+  std::function<void(const std::string& step)> OnEffectEdited;
+  std::function<void()> OnDocumentShown;
 
   // ---- Camera --------------------------------------------------------------------
   void FitCameraToEffect();

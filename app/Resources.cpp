@@ -142,6 +142,16 @@ wxAcceleratorTable LoadAcceleratorTable(const wxString& name) {
   return wxAcceleratorTable(static_cast<int>(it->second.size()), it->second.data());
 }
 
+wxAcceleratorTable LoadModifiedAccelerators(const wxString& name) {
+  const auto it = AcceleratorTables().find(name);
+  if (it == AcceleratorTables().end()) return wxAcceleratorTable();
+  std::vector<wxAcceleratorEntry> entries;
+  for (const wxAcceleratorEntry& entry : it->second) {
+    if (entry.GetFlags() != wxACCEL_NORMAL) entries.push_back(entry);
+  }
+  return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
+}
+
 wxIconBundle LoadAppIcon() {
   for (size_t i = 0; i < kEmbeddedFileCount; ++i) {
     if (wxString::FromUTF8(kEmbeddedFiles[i].Name) != kIconFile) continue;

@@ -17,4 +17,7 @@ wxString LoadResourceString(int id);
 // The text before the first '\n' of a command's string: its status-bar prompt.
 wxString LoadCommandPrompt(int commandId);
 wxAcceleratorTable LoadAcceleratorTable(const wxString& name);
+// The entries of the table that need Ctrl, Alt or Shift: what still applies
+// where plain keys type text.
+wxAcceleratorTable LoadModifiedAccelerators(const wxString& name);
 wxIconBundle LoadAppIcon();

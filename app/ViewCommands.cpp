@@ -44,7 +44,10 @@ void CQuasmirView::OnToolsSetTexture() {
     // A name typed without an extension means a .tga file.
     if (!wxFileName(path).HasExt() && !wxFileName::FileExists(path)) path += ".tga";
     wxBusyCursor wait;
-    if (m_document->SetTexture(path.utf8_string())) InvalidateView();
+    if (m_document->SetTexture(path.utf8_string())) {
+      InvalidateView();
+      if (OnEffectEdited) OnEffectEdited("Set Texture");
+    }
   }
   RestartClockIfAnimating();
 }

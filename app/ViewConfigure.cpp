@@ -15,12 +15,7 @@ void CQuasmirView::OnToolsConfigure() {
 
   ApplyConfigValues(dialog, system);
   // Confirming always restarts the effect, even when nothing was edited.
-  m_document->RestartEffect();
-  // The box may have changed size: refit the clipping planes (the eye and
-  // target stay where they are).
-  FitClippingPlanes();
-  if (m_contextReady) m_camera.ApplyProjection();
-  RefreshOrientation();
+  RestartKeepingCamera();
   m_document->SetModifiedFlag(true);
-  InvalidateView();
+  if (OnEffectEdited) OnEffectEdited("Configure");
 }

@@ -214,9 +214,12 @@ TEST(GuiView, MenusCarryTheirTextsShortcutsAndPrompts) {
       {ID_FILE_SAVE_AS, "Save &As...", "Save the active document with a new name"},
       {ID_FILE_MRU_FILE1, "Recent File", "Open this document"},
       {ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents"},
+      {ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Undo the last action"},
+      {ID_EDIT_REDO, "&Redo\tCtrl+Y", "Redo the previously undone action"},
       {ID_VIEW_CURRENTINFO, "&Current Info...\tI", "View current system information"},
       {ID_VIEW_BOUNDINGBOX, "&Bounding Box\tB", "Toggle bounding box display"},
       {ID_VIEW_PARTICLEEFFECT, "&Particle Effect\tP", "Toggle display of particle effect"},
+      {ID_VIEW_PROPERTIES, "P&roperties", "Show or hide the properties panel"},
       {ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar"},
       {ID_TOOLS_CONFIGURE, "&Configure...\tSpace", "Set options on the current particle system"},
       {ID_TOOLS_SETTEXTURE, "Set &Texture...\tT", "Load a texture to apply to particles"},
@@ -225,11 +228,12 @@ TEST(GuiView, MenusCarryTheirTextsShortcutsAndPrompts) {
       {ID_APP_ABOUT, "&About Vornidax...", "Display program information, version number and copyright"},
   };
   wxMenuBar* bar = Frame().GetMenuBar();
-  ASSERT_EQ(bar->GetMenuCount(), 4u);
+  ASSERT_EQ(bar->GetMenuCount(), 5u);
   EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-  EXPECT_EQ(bar->GetMenuLabel(1), "&View");
-  EXPECT_EQ(bar->GetMenuLabel(2), "&Tools");
-  EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
+  EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
+  EXPECT_EQ(bar->GetMenuLabel(2), "&View");
+  EXPECT_EQ(bar->GetMenuLabel(3), "&Tools");
+  EXPECT_EQ(bar->GetMenuLabel(4), "&Help");
   wxStatusBar* status = Frame().GetStatusBar();
   for (const Item& item : items) {
     SCOPED_TRACE(item.label);

@@ -1,7 +1,9 @@
 // Measures the viewer's figures under the current X server (run it with
 // xvfb-run): time from process start to the first drawn frame, CPU use over
 // 10 s with animation off and on, frames per second while animating the
-// new-document effect and a sample effect, and peak memory.
+// new-document effect and a sample effect, the time from an edit committed
+// in the properties panel to the next frame on screen at 10,000 particles,
+// and peak memory.
 // Usage: viewer_figures [EFFECT.vpe]   (default: examples/fountain.vpe)
 #include <sys/resource.h>
 #include <time.h>
@@ -9,19 +11,25 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/timer.h>
 
 #include "../GuiHarness.h"
 #include "app/CQuasmirApp.h"
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
+#include "app/CMainFrame.h"
+#include "app/PropertiesPanel.h"
 #include "app/ResourceIds.h"
 #include "app/SingleDocTemplate.h"
 
@@ -78,6 +86,32 @@ Window Measure(int ms) {
   return {100.0 * (CpuSeconds() - cpuBefore) / wall,
           (gui::View().FramesDrawn() - framesBefore) / wall};
 }
+// An effect of 10,000 particles, all alive from the start: the sample's
+// text with its counts raised.
+std::string TenThousandParticles(const std::string& sample) {
+  std::ifstream in(sample, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* key : {"NumParticles:", "NumInitialParticles:"}) {
+    const size_t start = text.find(key);
+    const size_t end = text.find("\r\n", start);
+    text.replace(start, end - start, std::string(key) + " 10000");
+  }
+  const std::string path = gui::TempDir() + "/ten-thousand.vpe";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// Commits a new Birth size in the panel, as Enter in its field does, and
+// waits for the next frame on screen; milliseconds from commit to frame.
+double EditToFrameMs(double birthSize) {
+  wxPropertyGrid& grid = gui::Frame().Panel()->Grid();
+  wxPGProperty* row = gui::Frame().Panel()->RowProperty(1002);
+  const uint64_t framesBefore = gui::View().FramesDrawn();
+  const auto start = std::chrono::steady_clock::now();
+  grid.ChangePropertyValue(row, wxString::Format("%g", birthSize));
+  gui::PumpUntil([framesBefore] { return gui::View().FramesDrawn() > framesBefore; }, 5000);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +141,15 @@ int main(int argc, char** argv) {
               sampleWindow.framesPerSecond);
   std::printf("average update %.3f ms, average render %.3f ms\n", gui::Doc().AverageUpdateTime(),
               gui::Doc().AverageDrawTime());
+
+  gui::App().m_template->OpenDocumentFile(TenThousandParticles(sample));
+  gui::PumpPending();
+  std::vector<double> edits;
+  for (int i = 0; i < 21; ++i) edits.push_back(EditToFrameMs(i % 2 ? 0.5 : 0.6));
+  std::sort(edits.begin(), edits.end());
+  std::printf("panel edit to new frame, %u particles alive (animating): median %.1f ms, max %.1f ms\n",
+              gui::Doc().m_particleSystem.CountLivingParticles(), edits[edits.size() / 2],
+              edits.back());
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak memory (max RSS): %.1f MB\n", usage.ru_maxrss / 1024.0);
