@@ -16,6 +16,8 @@
 #include "cli/ArgumentValues.h"
 #include "cli/Commands.h"
 #include "cli/Report.h"
+#include "export/ExportSettings.h"
+#include "export/Moments.h"
 #include "version.h"
 
 namespace {
@@ -95,12 +97,20 @@ CLI::Option* AddWholeNumber(CLI::App* app, const std::string& name, const std::s
   return AddValue(app, name, typeName, target, parse, expected, description);
 }
 
+// --size WxH, as render and export take it.
+void AddPictureSize(CLI::App* app, PixelSize& target) {
+  auto size = [](std::string_view text) { return ParsePixelSize(text, kMaxSide); };
+  AddValue(app, "--size", "WxH", target, size, "WxH with each side from 1 to 4096",
+           "picture size in pixels (default 640x480, the viewer's window)");
+}
+
 // Every option the commands take, filled in by the parser.
 struct Arguments {
   SimulateOptions Simulate;
   std::string NewOut, NormalizeIn, NormalizeOut, InfoIn;
   TextureOptions Texture;
   RenderOptions Render;
+  ExportCommandOptions Export;
 };
 
 void AddSimulate(CLI::App& program, Arguments& a, std::vector<Command>& commands) {
@@ -166,9 +176,7 @@ void AddRender(CLI::App& program, Arguments& a, std::vector<Command>& commands) 
   auto folder = [](std::string_view text) { return text.empty() ? std::nullopt : std::optional<std::string>(text); };
   AddValue(app, "--out", "DIR", o.OutDir, folder, "a folder", "the folder for the frames")->required();
   AddWholeNumber(app, "--frames", "N", o.Frames, 1, kMaxFrames, "frames to write (default 1)");
-  auto size = [](std::string_view text) { return ParsePixelSize(text, kMaxSide); };
-  AddValue(app, "--size", "WxH", o.Size, size, "WxH with each side from 1 to 4096",
-           "picture size in pixels (default 640x480, the viewer's window)");
+  AddPictureSize(app, o.Size);
   AddValue(app, "--background", "RRGGBB", o.Background, ParseHexColour, "six hex digits RRGGBB",
            "background colour in hex (default C0C0C0)");
   app->add_flag_callback("--no-box", [&o] { o.ShowBox = false; }, "do not draw the effect's bounding box");
@@ -179,6 +187,54 @@ void AddRender(CLI::App& program, Arguments& a, std::vector<Command>& commands) 
   commands.push_back(
       {app, "render EFFECT --out DIR [--frames N] [--size WxH] [--background RRGGBB] [--no-box] [--orbit H,V]",
        [&o] { return RunRender(o); }});
+}
+
+void AddExport(CLI::App& program, Arguments& a, std::vector<Command>& commands) {
+  CLI::App* app = program.add_subcommand(
+      "export",
+      "Draws EFFECT headless as render does and writes its frames to OUT, whose form\n"
+      "chooses the format: a folder (ending in / or existing; made when missing) gets\n"
+      "frame0001.png, frame0002.png, ...; a .png with --sheet one sprite sheet and a\n"
+      ".json beside it; .gif, .apng and .webp an animation that loops forever; .mp4\n"
+      "H.264 video (yuv420p, even sizes only); .webm VP9 video. Frame k shows the\n"
+      "effect after S + k x N periods of 50 ms (S = floor(SECONDS x 20), N = --every),\n"
+      "at 20/N frames per second; with the defaults frame k is render's frame k.\n"
+      "--transparent renders each frame on black and on white and takes\n"
+      "alpha = 1 - (white - black), colour = black / alpha: composed over any\n"
+      "background the frame gives the render on it. Additive effects add light to what\n"
+      "lies behind them, which transparency cannot express: for them the frame is the\n"
+      "render on black with alpha = its brightest channel. GIF keeps 1-bit\n"
+      "transparency (alpha below half is transparent); MP4 has none. Files appear only\n"
+      "when complete: a failed or interrupted export leaves nothing behind. A format\n"
+      "and an option that do not go together (.mp4 with --transparent, more frames than\n"
+      "sheet cells) are bad arguments.");
+  ExportCommandOptions& o = a.Export;
+  app->add_option("EFFECT", o.EffectPath, "the effect file")->required()->type_name("");
+  app->add_option("OUT", o.Out, "the folder or file to write")->required()->type_name("");
+  auto frames = [](std::string_view text) { return ParseWholeNumber(text, 1, kMaxFrames); };
+  AddValue(app, "--frames", "N", o.Frames, frames, "a whole number from 1 to 100000",
+           "frames to write (default 40; with --sheet, one per cell)");
+  AddPictureSize(app, o.Size);
+  AddValue(app, "--start", "SECONDS", o.StartPeriods, StartPeriodsFromText,
+           "a number of seconds from 0 to 86400 (digits and a point)",
+           "the first frame is drawn this long after the effect starts (default 0)");
+  AddWholeNumber(app, "--every", "N", o.Every, 1, kMaxExportEvery, "periods of 50 ms from frame to frame (default 1)");
+  CLI::Option* background = AddValue(app, "--background", "RRGGBB", o.Background, ParseHexColour,
+                                     "six hex digits RRGGBB", "background colour in hex (default C0C0C0)");
+  CLI::Option* transparent = app->add_flag("--transparent", o.Transparent, "a transparent background (see above)");
+  background->excludes(transparent);
+  app->add_flag("--box", o.ShowBox, "draw the effect's bounding box (default: not drawn)");
+  AddValue(app, "--orbit", "H,V", o.Orbit, ParseOrbit, "two numbers H,V (degrees)",
+           "turn the fitted camera as render --orbit does (default 0,0)");
+  auto grid = [](std::string_view text) { return ParsePixelSize(text, 1000); };
+  AddValue(app, "--sheet", "COLSxROWS", o.Sheet, grid, "COLSxROWS with each from 1 to 1000",
+           "one sprite sheet of COLS x ROWS cells (OUT ends in .png),\n"
+           "frames row by row from the top left, unused cells transparent");
+  commands.push_back({app,
+                      "export EFFECT OUT [--frames N] [--size WxH] [--start SECONDS] [--every N]\n"
+                      "                    [--background RRGGBB | --transparent] [--box] [--orbit H,V] "
+                      "[--sheet COLSxROWS]",
+                      [&o] { return RunExport(o); }});
 }
 
 }  // namespace
@@ -232,6 +288,7 @@ int RunCommandLine(int argc, char** argv) {
   AddEffectCommands(program, arguments, commands);
   AddTexture(program, arguments, commands);
   AddRender(program, arguments, commands);
+  AddExport(program, arguments, commands);
 
   try {
     program.parse(argc, argv);

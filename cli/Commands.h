@@ -42,3 +42,20 @@ struct RenderOptions {
   OrbitDegrees Orbit;  // as a left-button drag of that many pixels
 };
 int RunRender(const RenderOptions& options);
+
+// export EFFECT OUT [--frames N] [--size WxH] [--start SECONDS] [--every N]
+//        [--background RRGGBB | --transparent] [--box] [--orbit H,V] [--sheet COLSxROWS]
+struct ExportCommandOptions {
+  std::string EffectPath;
+  std::string Out;
+  std::optional<uint32_t> Frames;  // none: 40, or every cell of the sheet
+  PixelSize Size{640, 480};
+  uint32_t StartPeriods = 0;  // floor(--start seconds x 20)
+  uint32_t Every = 1;
+  std::array<uint8_t, 3> Background{192, 192, 192};
+  bool Transparent = false;
+  bool ShowBox = false;
+  OrbitDegrees Orbit;
+  std::optional<PixelSize> Sheet;  // columns x rows
+};
+int RunExport(const ExportCommandOptions& options);

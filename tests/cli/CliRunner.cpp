@@ -11,7 +11,11 @@
 
 #include "tests/support/TempDir.h"
 
-CliResult RunCli(const std::vector<std::string>& args, uint64_t addressSpaceLimit) {
+namespace {
+
+// `addressSpaceLimit` here is the whole limit.
+CliResult Run(const std::vector<std::string>& args, uint64_t addressSpaceLimit,
+              const std::function<void(pid_t)>& whileRunning) {
   char outPath[] = "/tmp/vornidax-cli-out-XXXXXX";
   char errPath[] = "/tmp/vornidax-cli-err-XXXXXX";
   const int outFd = mkstemp(outPath);
@@ -36,6 +40,7 @@ CliResult RunCli(const std::vector<std::string>& args, uint64_t addressSpaceLimi
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (pid > 0 && whileRunning) whileRunning(pid);
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   close(outFd);
@@ -45,6 +50,31 @@ CliResult RunCli(const std::vector<std::string>& args, uint64_t addressSpaceLimi
   unlink(outPath);
   unlink(errPath);
   return result;
+}
+
+}  // namespace
+
+uint64_t StartupAddressSpace() {
+  static const uint64_t measured = [] {
+    constexpr uint64_t kStep = uint64_t{1} << 20;
+    uint64_t fails = 0, works = uint64_t{16} << 20;
+    while (Run({"--version"}, works, {}).exitCode != 0) {
+      fails = works;
+      works *= 2;
+      if (works > (uint64_t{16} << 30)) return uint64_t{0};
+    }
+    while (works - fails > kStep) {
+      const uint64_t middle = fails + (works - fails) / 2;
+      (Run({"--version"}, middle, {}).exitCode == 0 ? works : fails) = middle;
+    }
+    return works;
+  }();
+  return measured;
+}
+
+CliResult RunCli(const std::vector<std::string>& args, uint64_t addressSpaceLimit,
+                 const std::function<void(pid_t)>& whileRunning) {
+  return Run(args, addressSpaceLimit == 0 ? 0 : StartupAddressSpace() + addressSpaceLimit, whileRunning);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -1,7 +1,10 @@
 #pragma once
 // Runs the built vornidax-cli with arguments and collects what it printed.
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,10 +13,17 @@ struct CliResult {
   std::string out, err;
 };
 
-// `addressSpaceLimit` (bytes, 0 for none) caps the command's address space
-// (RLIMIT_AS), so that allocations fail as they would on a machine short of
-// memory.
-CliResult RunCli(const std::vector<std::string>& args, uint64_t addressSpaceLimit = 0);
+// `addressSpaceLimit` (bytes, 0 for none) caps the address space the
+// command may use beyond what it maps to start (its shared libraries, see
+// StartupAddressSpace), so that allocations fail as they would on a machine
+// short of memory. `whileRunning`, when given, is called with the command's process
+// id once it has started (to signal it, for example).
+CliResult RunCli(const std::vector<std::string>& args, uint64_t addressSpaceLimit = 0,
+                 const std::function<void(pid_t)>& whileRunning = {});
+
+// The address space vornidax-cli needs to start and print its version:
+// mostly its shared libraries (FFmpeg's bring many). Measured once.
+uint64_t StartupAddressSpace();
 
 // True in builds with AddressSanitizer, whose shadow memory does not fit
 // under an address-space limit.

@@ -1,29 +1,16 @@
 // vornidax-cli texture: sizes, reasons, and the PNG the right way up.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <vector>
 
 #include "tests/cli/CliRunner.h"
+#include "tests/support/PngFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 const std::string kImages = std::string(VORNIDAX_TEST_DATA) + "/images/";
-
-std::vector<uint8_t> ReadPngRgba(const std::string& path, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<uint8_t> pixels;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
-  image.format = PNG_FORMAT_RGBA;
-  pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) pixels.clear();
-  width = int(image.width);
-  height = int(image.height);
-  return pixels;
-}
 
 TEST(TextureCommand, PrintsTheSizeAndWritesThePictureTopRowFirst) {
   TempDir dir;
