@@ -1,0 +1,94 @@
+// What an export costs on top of drawing its frames, at 400 x 300: each
+// benchmark restarts a sample effect, runs it to 5 s (untimed), then makes 40
+// frames, either drawn only (clear, scene, glFinish) or exported through the
+// command line's code (drawn, read back, converted and encoded into a GIF or
+// an MP4 written to a temporary folder). The counter ms_per_frame is wall
+// clock per frame; the export's share on top of drawing is
+// (export - draw) / draw.
+//
+// build/bench/export/bench_export --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "cli/OffscreenEffect.h"
+#include "export/Exporter.h"
+#include "export/Moments.h"
+#include "export/RenderedFrameSource.h"
+
+namespace {
+
+constexpr int32_t kWidth = 400, kHeight = 300;
+constexpr uint32_t kFrames = 40;
+constexpr uint32_t kStartPeriods = 100;  // 5 s: the samples are in full flow
+const std::array<uint8_t, 3> kBackground{192, 192, 192};
+
+enum class Output { DrawOnly, Gif, Mp4 };
+
+void BM_Export(benchmark::State& state, const char* sample, Output output) {
+  OffscreenEffect effect;
+  const std::string path = std::string(VORNIDAX_EXAMPLES_DIR) + "/" + sample;
+  if (effect.Open("bench", path, {kWidth, kHeight}, kBackground, {}) != 0) {
+    state.SkipWithError("cannot open the effect offscreen");
+    return;
+  }
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vornidax-bench-export";
+  std::filesystem::create_directories(folder);
+  ExportSettings settings;
+  settings.Output = (folder / (output == Output::Gif ? "out.gif" : "out.mp4")).string();
+  settings.Format = output == Output::Gif ? ExportFormat::Gif : ExportFormat::Mp4;
+  settings.Frames = kFrames;
+  settings.Width = kWidth;
+  settings.Height = kHeight;
+  const SceneOptions scene = effect.Scene(false);
+  auto draw = [&](const uint8_t background[3]) { effect.Draw(scene, background); };
+
+  for (auto _ : state) {
+    state.PauseTiming();
+    effect.System.Restart();
+    for (uint32_t i = 0; i < kStartPeriods; ++i) effect.System.Update(kPeriodMilliseconds);
+    state.ResumeTiming();
+    if (output == Output::DrawOnly) {
+      for (uint32_t frame = 0; frame < kFrames; ++frame) {
+        effect.System.Update(kPeriodMilliseconds);
+        draw(kBackground.data());
+        glFinish();
+      }
+    } else {
+      RenderedFrameSource source(settings, Backdrop::Background, effect.System, draw);
+      const ExportResult result = RunExport(settings, Backdrop::Background, source);
+      if (result.Status != ExportStatus::Done) state.SkipWithError(result.Message.c_str());
+    }
+  }
+  state.counters["ms_per_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / 1000,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  std::filesystem::remove_all(folder);
+}
+
+void Register(const char* sample) {
+  const std::string name = std::string(sample).substr(0, std::string(sample).find('.'));
+  for (const auto& [label, output] : {std::pair{"draw", Output::DrawOnly}, std::pair{"gif", Output::Gif},
+                                      std::pair{"mp4", Output::Mp4}}) {
+    benchmark::RegisterBenchmark(("BM_Export/" + name + "/" + label).c_str(), BM_Export, sample, output)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const char* sample : {"fountain.vpe", "fire.vpe", "smoke.vpe", "snow.vpe", "vortex.vpe"}) Register(sample);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
