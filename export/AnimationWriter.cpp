@@ -48,7 +48,7 @@ constexpr AnimationFormat kFormats[] = {
     {ExportFormat::Apng, "apng", "apng", "format=rgb24", "format=rgba", "", "plays=0"},
     {ExportFormat::WebP, "webp", "libwebp_anim", "format=bgra", "format=bgra", "quality=90", "loop=0"},
     {ExportFormat::Mp4, "mp4", "libx264", "scale=out_color_matrix=bt601:out_range=tv,format=yuv420p", nullptr,
-     "preset=veryfast:crf=18", "movflags=+faststart"},
+     "preset=superfast:crf=18", "movflags=+faststart"},
     {ExportFormat::WebM, "webm", "libvpx-vp9", "scale=out_color_matrix=bt601:out_range=tv,format=yuv420p",
      "scale=out_color_matrix=bt601:out_range=tv,format=yuva420p", "crf=30:b=0:deadline=good:cpu-used=5:row-mt=1",
      ""},

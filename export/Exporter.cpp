@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "export/EncodingThread.h"
 #include "export/FrameWriter.h"
-#include "export/Transparency.h"
 
 Backdrop BackdropFor(const ExportSettings& settings, bool additiveBlend) {
   if (!settings.Transparent) return Backdrop::Background;
@@ -21,27 +21,21 @@ ExportResult RunExport(const ExportSettings& settings, Backdrop backdrop, FrameS
   std::unique_ptr<FrameWriter> writer = OpenFrameWriter(settings, &error);
   if (!writer) return failed(error);
 
-  const size_t pixels = static_cast<size_t>(settings.Width) * settings.Height;
-  std::vector<uint8_t> rgba(backdrop == Backdrop::Background ? 0 : pixels * 4);
-  DrawnFrame drawn;
   ExportProgress progress{0, settings.Frames, 0, 0};
-  for (uint32_t frame = 1; frame <= settings.Frames; ++frame) {
-    if (cancelled()) return {ExportStatus::Cancelled, {}};
-    if (!source.Next(drawn, &error)) return failed(error);
-    FrameImage image{drawn.First.data(), 3};
-    if (backdrop == Backdrop::BlackAndWhite) {
-      AlphaFromBlackAndWhite(drawn.First.data(), drawn.Second.data(), pixels, rgba.data());
-      image = {rgba.data(), 4};
-    } else if (backdrop == Backdrop::Black) {
-      AlphaFromBrightestChannel(drawn.First.data(), pixels, rgba.data());
-      image = {rgba.data(), 4};
-    }
-    if (!writer->Add(image, &error)) return failed(error);
+  {
+    EncodingThread encoder(*writer, backdrop, static_cast<size_t>(settings.Width) * settings.Height);
+    for (uint32_t frame = 1; frame <= settings.Frames; ++frame) {
+      if (cancelled()) return {ExportStatus::Cancelled, {}};
+      DrawnFrame drawn;
+      if (!source.Next(drawn, &error)) return failed(error);
+      if (!encoder.Push(std::move(drawn))) break;  // Close tells why
 
-    progress.FramesDone = frame;
-    progress.SecondsElapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    progress.SecondsLeft = progress.SecondsElapsed / frame * (settings.Frames - frame);
-    if (hooks.Progress) hooks.Progress(progress);
+      progress.FramesDone = frame;
+      progress.SecondsElapsed = std::chrono::duration<double>(Clock::now() - start).count();
+      progress.SecondsLeft = progress.SecondsElapsed / frame * (settings.Frames - frame);
+      if (hooks.Progress) hooks.Progress(progress);
+    }
+    if (!encoder.Close(&error)) return failed(error);
   }
   if (cancelled()) return {ExportStatus::Cancelled, {}};
   if (!writer->Finish(&error)) return failed(error);

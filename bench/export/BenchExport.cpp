@@ -3,8 +3,10 @@
 // frames, either drawn only (clear, scene, glFinish) or exported through the
 // command line's code (drawn, read back, converted and encoded into a GIF or
 // an MP4 written to a temporary folder). The counter ms_per_frame is wall
-// clock per frame; the export's share on top of drawing is
-// (export - draw) / draw.
+// clock per frame; "CPU" is the whole process's CPU time per run of 40
+// frames (every thread: Mesa's rasteriser, the encoding thread, x264's),
+// the steadier figure on a busy machine. The export's share on top of
+// drawing is (export - draw) / draw.
 //
 // build/bench/export/bench_export --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
@@ -77,6 +79,7 @@ void Register(const char* sample) {
                                       std::pair{"mp4", Output::Mp4}}) {
     benchmark::RegisterBenchmark(("BM_Export/" + name + "/" + label).c_str(), BM_Export, sample, output)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->MinTime(0.5);
   }
