@@ -5,8 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 #include "tests/support/TempDir.h"
@@ -16,10 +14,11 @@ namespace {
 // `addressSpaceLimit` here is the whole limit.
 CliResult Run(const std::vector<std::string>& args, uint64_t addressSpaceLimit,
               const std::function<void(pid_t)>& whileRunning) {
-  char outPath[] = "/tmp/vornidax-cli-out-XXXXXX";
-  char errPath[] = "/tmp/vornidax-cli-err-XXXXXX";
-  const int outFd = mkstemp(outPath);
-  const int errFd = mkstemp(errPath);
+  // The command's output goes to files: a pipe could fill while we wait.
+  const TempDir dir;
+  const std::string outPath = dir / "out", errPath = dir / "err";
+  const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   CliResult result;
   if (outFd < 0 || errFd < 0) return result;
 
@@ -47,8 +46,6 @@ CliResult Run(const std::vector<std::string>& args, uint64_t addressSpaceLimit,
   close(errFd);
   result.out = ReadFileBytes(outPath);
   result.err = ReadFileBytes(errPath);
-  unlink(outPath);
-  unlink(errPath);
   return result;
 }
 

@@ -10,8 +10,8 @@ extern "C" {
 #include <webp/demux.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -78,8 +78,7 @@ DecodedAnimation DecodeWithLibav(const std::string& path, const char* decoderNam
 
 DecodedAnimation DecodeWebP(const std::string& path) {
   DecodedAnimation result;
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadFileBytes(path);
   WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
   WebPAnimDecoderOptions options;
   WebPAnimDecoderOptionsInit(&options);

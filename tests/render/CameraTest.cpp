@@ -6,14 +6,11 @@
 #include "render/GLCamera.h"
 #include "sim/NewDocumentEffect.h"
 #include "sim/ParticleSystem.h"
+#include "tests/support/VectorCompare.h"
 
 namespace {
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, double tolerance = 1e-9) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr double kTolerance = 1e-9;
 
 }  // namespace
 
@@ -39,7 +36,7 @@ TEST(Camera, FitsTheNewDocumentEffect) {
   FitCameraToEffect(camera, system);
   FitClippingPlanes(camera, system);
   const double radius = std::sqrt(300.0);
-  ExpectNear(camera.GetEye(), Vec3(2 * radius, 0, 0));
+  ExpectNear(camera.GetEye(), Vec3(2 * radius, 0, 0), kTolerance);
   EXPECT_NEAR(camera.Eye.x, 34.641016, 1e-6);
   EXPECT_EQ(camera.GetTarget(), Vec3(0, 0, 0));
   EXPECT_EQ(camera.GetUp(), Vec3(0, 0, 1));
@@ -108,8 +105,8 @@ TEST(Camera, HorizontalOrbitTurnsAboutTheUpAxis) {
   camera.Up = Vec3(0, 0, 1);
   camera.Orbit(0, -10);
   const double a = 10 * DegreesToRadians;
-  ExpectNear(camera.GetEye(), Vec3(20 * std::cos(a), -20 * std::sin(a), 0));
-  ExpectNear(camera.GetUp(), Vec3(0, 0, 1));
+  ExpectNear(camera.GetEye(), Vec3(20 * std::cos(a), -20 * std::sin(a), 0), kTolerance);
+  ExpectNear(camera.GetUp(), Vec3(0, 0, 1), kTolerance);
   EXPECT_EQ(camera.GetTarget(), Vec3(0, 0, 0));
 }
 
@@ -122,8 +119,8 @@ TEST(Camera, VerticalOrbitTiltsEyeAndUpTogether) {
   camera.Up = Vec3(0, 0, 1);
   camera.Orbit(-30, 0);
   const double a = 30 * DegreesToRadians;
-  ExpectNear(camera.GetEye() - camera.GetTarget(), Vec3(20 * std::cos(a), 0, 20 * std::sin(a)));
-  ExpectNear(camera.GetUp(), Vec3(-std::sin(a), 0, std::cos(a)));
+  ExpectNear(camera.GetEye() - camera.GetTarget(), Vec3(20 * std::cos(a), 0, 20 * std::sin(a)), kTolerance);
+  ExpectNear(camera.GetUp(), Vec3(-std::sin(a), 0, std::cos(a)), kTolerance);
   EXPECT_NEAR((camera.Eye - camera.Target).Dot(camera.Up), 0, 1e-9);
 }
 
@@ -144,7 +141,7 @@ TEST(Camera, OrbitWithUpAlongTheViewScalesTheEye) {
   camera.Up = Vec3(0, 0, 1);
   camera.Orbit(60, 60);
   ExpectNear(camera.GetEye(), Vec3(0, 0, 10 * std::cos(60 * DegreesToRadians) *
-                                             std::cos(60 * DegreesToRadians)));
+                                             std::cos(60 * DegreesToRadians)), kTolerance);
 }
 
 TEST(Camera, ViewportFollowsTheWindowSize) {

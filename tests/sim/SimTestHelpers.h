@@ -1,13 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "sim/ParticleSystem.h"
-
-// The same double values bit for bit (a -0 differs from a +0).
-inline bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+#include "tests/support/VectorCompare.h"
 
 // Builds a pool of `slots` slots in which the first positions.size() hold
 // living particles at rest at the given positions (Age 1) and the rest are

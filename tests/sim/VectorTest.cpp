@@ -3,14 +3,11 @@
 #include <cmath>
 
 #include "sim/Vector3D.h"
+#include "tests/support/VectorCompare.h"
 
 namespace {
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, double tolerance = 1e-12) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr double kTolerance = 1e-12;
 
 }  // namespace
 
@@ -50,7 +47,7 @@ TEST(Vector3D, PerpendicularTo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.v.x << ' ' << c.v.y << ' ' << c.v.z);
-    ExpectNear(PerpendicularTo(c.v), c.expected);
+    ExpectNear(PerpendicularTo(c.v), c.expected, kTolerance);
   }
   const Vec3 samples[] = {{1e-9, 2, -3}, {-5, 0.25, 7}, {1e6, -1e6, 3}, {0.1, 0.2, 0.3}};
   for (const Vec3& v : samples) {
@@ -75,11 +72,11 @@ TEST(Vector3D, Rotations) {
   for (const Case& c : cases) {
     Vec3 v = c.v;
     v.RotateAroundAxis(c.angle, c.axis);
-    ExpectNear(v, c.expected);
+    ExpectNear(v, c.expected, kTolerance);
   }
   Vec3 v(1, 0, 0);
   v.RotateAroundUnitAxis(halfPi, Vec3(0, 0, 1));
-  ExpectNear(v, Vec3(0, 1, 0));
+  ExpectNear(v, Vec3(0, 1, 0), kTolerance);
 }
 
 TEST(Vector3D, DegreesToRadiansRoundTrips) {

@@ -1,13 +1,13 @@
 #pragma once
 // A fresh folder under the system's temporary directory, removed with all it
-// holds when the object goes; plus small file helpers for fixtures on disk.
+// holds when the object goes. Files.h (included) reads and writes its files.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/Files.h"
 
 class TempDir {
  public:
@@ -27,13 +27,3 @@ class TempDir {
   std::string operator/(const std::string& name) const { return (Path / name).string(); }
   std::filesystem::path Path;
 };
-
-inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-inline std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
