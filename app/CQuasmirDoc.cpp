@@ -4,7 +4,7 @@
 
 #include "app/MessageBox.h"
 #include "effectfile/EffectFile.h"
-#include "render/Frame.h"
+#include "render/FrameRenderer.h"
 #include "sim/NewDocumentEffect.h"
 
 CQuasmirDoc::CQuasmirDoc() { ApplyNewDocumentEffect(m_particleSystem); }
@@ -71,7 +71,7 @@ bool CQuasmirDoc::SetTexture(const std::string& path) {
   return loaded;
 }
 
-void CQuasmirDoc::DrawScene() {
+void CQuasmirDoc::DrawFrame(FrameRenderer& frame) {
   SceneOptions options;
   options.ShowBoundingBox = m_showBoundingBox;
   options.ShowParticleEffect = m_showParticleEffect;
@@ -82,5 +82,5 @@ void CQuasmirDoc::DrawScene() {
     m_timer.Stop();
     m_drawTimes.Record(m_timer.ElapsedMilliseconds());
   };
-  ::DrawScene(options, m_particleSystem, timing);
+  frame.DrawFrame(options, m_particleSystem, timing);
 }

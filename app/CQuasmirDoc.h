@@ -12,6 +12,8 @@
 #include "sim/ParticleSystem.h"
 #include "sim/Vector3D.h"
 
+class FrameRenderer;
+
 class CQuasmirDoc : public Document {
  public:
   CQuasmirDoc();
@@ -35,8 +37,9 @@ class CQuasmirDoc : public Document {
   bool RestartEffect();
   // Loads the particles' texture; marks the document modified when it did.
   bool SetTexture(const std::string& path);
-  // Bounding box and particles (the particle drawing timed); GL current.
-  void DrawScene();
+  // One frame of the effect in `frame`: its bounding box and particles as
+  // shown (the particle drawing timed).
+  void DrawFrame(FrameRenderer& frame);
 
   // Set by the frame: the effect was written to `path`.
   std::function<void(const std::string& path)> OnSaved;

@@ -1,14 +1,10 @@
 #include "app/CQuasmirView.h"
 
-#include <GL/gl.h>
 #include <wx/dcclient.h>
 
 #include "app/CQuasmirApp.h"
 #include "app/CQuasmirDoc.h"
 #include "app/TickCount.h"
-#include "render/CameraFitting.h"
-#include "render/Frame.h"
-#include "render/GlewSetup.h"
 
 CQuasmirView::CQuasmirView(wxWindow* parent, CQuasmirDoc* document,
                            const wxGLAttributes& attributes)
@@ -40,7 +36,7 @@ CQuasmirView::~CQuasmirView() {
   m_wakeTimer.Stop();
   if (TheApp().m_pView == this) TheApp().m_pView = nullptr;
   // The texture object lives in the context and goes with it.
-  if (m_document) m_document->m_particleSystem.SetTextureBackend(nullptr);
+  if (m_document) m_frame.Detach(m_document->m_particleSystem);
   m_context.reset();
 }
 
@@ -49,17 +45,10 @@ void CQuasmirView::CreateContext() {
   m_context = std::make_unique<wxGLContext>(this);
   if (!m_context->IsOK() || !m_context->SetCurrent(*this)) return;
   m_contextReady = true;
-  InitializeGlew();
-  InitializeGLState(m_backgroundColor.Red, m_backgroundColor.Green, m_backgroundColor.Blue);
-  if (m_document) {
-    ParticleSystem& system = m_document->m_particleSystem;
-    system.SetTextureBackend(&m_textureBackend);
-    // A texture read before the context existed (the effect named on the
-    // command line) gets its texture object now.
-    if (!system.Texture.Empty() && system.TextureName == 0) {
-      m_textureBackend.ReplaceTexture(system.TextureName, system.Texture);
-    }
-  }
+  m_frame.ContextIsCurrent(m_backgroundColor);
+  // A texture read before the context existed (the effect named on the
+  // command line) gets its texture object now.
+  if (m_document) m_frame.Attach(m_document->m_particleSystem);
   ApplyCameraToWindowSize();
 }
 
@@ -67,22 +56,14 @@ void CQuasmirView::CreateContext() {
 
 void CQuasmirView::OnInitialUpdate() {
   m_document->RestartEffect();
-  FitCameraToEffect();
-  FitClippingPlanes();
-  if (m_contextReady) {
-    m_camera.ApplyProjection();
-    m_camera.ApplyView();
-  }
-  RefreshOrientation();
+  m_frame.ShowEffect(m_document->m_particleSystem);
   InvalidateView();
   if (OnDocumentShown) OnDocumentShown();
 }
 
 void CQuasmirView::RestartKeepingCamera() {
   m_document->RestartEffect();
-  FitClippingPlanes();
-  if (m_contextReady) m_camera.ApplyProjection();
-  RefreshOrientation();
+  m_frame.RefitClippingPlanes(m_document->m_particleSystem);
   InvalidateView();
 }
 
@@ -102,14 +83,6 @@ void CQuasmirView::ScheduleNextTick() {
   m_wakeTimer.StartOnce(static_cast<int>(m_clock.MillisecondsUntilDue()));
 }
 
-// ---- Camera ----------------------------------------------------------------------
-
-void CQuasmirView::FitCameraToEffect() { ::FitCameraToEffect(m_camera, m_document->m_particleSystem); }
-
-void CQuasmirView::FitClippingPlanes() { ::FitClippingPlanes(m_camera, m_document->m_particleSystem); }
-
-void CQuasmirView::RefreshOrientation() { ::RefreshOrientation(m_camera, m_document->m_particleSystem); }
-
 // ---- Window ------------------------------------------------------------------------
 
 void CQuasmirView::OnPaint(wxPaintEvent&) {
@@ -119,9 +92,7 @@ void CQuasmirView::OnPaint(wxPaintEvent&) {
 
 void CQuasmirView::OnDraw() {
   if (!m_document || !m_contextReady) return;
-  ClearFrame();
-  m_document->DrawScene();
-  glFinish();
+  m_document->DrawFrame(m_frame);
   SwapBuffers();
   ++m_framesDrawn;
 }
@@ -133,8 +104,7 @@ void CQuasmirView::OnSize(wxSizeEvent& event) {
 
 void CQuasmirView::ApplyCameraToWindowSize() {
   const wxSize size = GetClientSize() * GetContentScaleFactor();
-  SetViewportSize(m_camera, size.x, size.y);
-  if (m_contextReady) m_camera.Apply();
+  m_frame.Resize(size.x, size.y);
 }
 
 void CQuasmirView::OnEraseBackground(wxEraseEvent&) {}
@@ -175,17 +145,11 @@ void CQuasmirView::OnMouseMove(wxMouseEvent& event) {
   if (!event.ShiftDown()) {
     if (m_leftDragging) {
       if (!m_rightDragging) {
-        m_camera.Orbit(-static_cast<double>(dy), -static_cast<double>(dx));
-        RefreshOrientation();
-        if (m_contextReady) m_camera.ApplyView();
+        m_frame.OrbitCamera(m_document->m_particleSystem, -static_cast<double>(dy), -static_cast<double>(dx));
         InvalidateView();
       }
     } else if (m_rightDragging) {
-      m_camera.Zoom(static_cast<double>(dy));
-      FitClippingPlanes();
-      if (m_contextReady) m_camera.ApplyProjection();
-      RefreshOrientation();
-      if (m_contextReady) m_camera.ApplyView();
+      m_frame.ZoomCamera(m_document->m_particleSystem, static_cast<double>(dy));
       InvalidateView();
     }
   }

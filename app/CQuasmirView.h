@@ -24,15 +24,9 @@
 
 #include "app/AnimationClock.h"
 #include "app/DocumentView.h"
-#include "render/GLCamera.h"
-#include "render/GLTextureBackend.h"
+#include "render/FrameRenderer.h"
 
 class CQuasmirDoc;
-
-struct ColorRGB {
-  uint8_t Red = 192, Green = 192, Blue = 192;
-  bool operator==(const ColorRGB&) const = default;
-};
 
 class CQuasmirView : public wxGLCanvas, public DocumentView {
  public:
@@ -67,11 +61,6 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
   std::function<void(const std::string& step)> OnEffectEdited;
   std::function<void()> OnDocumentShown;
 
-  // ---- Camera --------------------------------------------------------------------
-  void FitCameraToEffect();
-  void FitClippingPlanes();
-  void RefreshOrientation();
-
   // ---- Commands (menu and accelerators) -------------------------------------------
   void OnToolsAnimate();
   void OnViewBoundingBox();
@@ -84,7 +73,9 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
   void SetBackgroundColor(const ColorRGB& color);
 
   // ---- State ---------------------------------------------------------------------
-  GLCamera m_camera;
+  // The frames drawn in the view's context, and their camera.
+  FrameRenderer m_frame;
+  GLCamera& m_camera = m_frame.Camera();
   bool m_leftDragging = false;
   bool m_rightDragging = false;
   int32_t m_lastMouseX = 0;
@@ -116,7 +107,6 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
   CQuasmirDoc* m_document;
   std::unique_ptr<wxGLContext> m_context;
   bool m_contextReady = false;
-  GLTextureBackend m_textureBackend;
   wxTimer m_wakeTimer;
   uint64_t m_framesDrawn = 0;
 };

@@ -7,7 +7,6 @@
 
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "render/Frame.h"
 
 void CQuasmirView::OnToolsAnimate() {
   if (m_animate) {
@@ -65,6 +64,6 @@ void CQuasmirView::OnToolsBackgroundColor() {
 
 void CQuasmirView::SetBackgroundColor(const ColorRGB& color) {
   m_backgroundColor = color;
-  if (m_contextReady) SetClearColor(color.Red, color.Green, color.Blue);
+  m_frame.SetBackground(color);
   InvalidateView();
 }

@@ -20,8 +20,7 @@
 #include "cli/Commands.h"
 #include "cli/Report.h"
 #include "effectfile/EffectFile.h"
-#include "render/CameraFitting.h"
-#include "render/GLCamera.h"
+#include "render/FrameRenderer.h"
 #include "sim/NewDocumentEffect.h"
 #include "sim/ParticleSystem.h"
 #include "sim/StateFingerprint.h"
@@ -29,14 +28,6 @@
 namespace {
 
 constexpr const char* kCommand = "simulate";
-
-// The camera the viewer fits to a newly shown effect, handed to the billboard
-// basis. Nothing here touches GL.
-void OrientAsFittedCamera(ParticleSystem& s) {
-  GLCamera camera;
-  FitCameraToEffect(camera, s);
-  RefreshOrientation(camera, s);
-}
 
 void AppendNumber(std::string& line, double value) {
   char buffer[40];
@@ -94,7 +85,9 @@ int RunSimulate(const SimulateOptions& o) {
     if (!dump) return Report(kCommand, kExitFailed, "cannot write '" + *o.Dump + "': " + std::strerror(errno));
   }
 
-  OrientAsFittedCamera(system);
+  // The billboards face the camera the viewer fits to a newly shown effect;
+  // a frame without a GL context makes no GL call.
+  FrameRenderer().ShowEffect(system);
   if (!system.Restart()) {
     if (dump) std::fclose(dump);
     return Report(kCommand, kExitFailed,

@@ -2,8 +2,6 @@
 
 #include "cli/Report.h"
 #include "effectfile/EffectFile.h"
-#include "render/CameraFitting.h"
-#include "render/GlewSetup.h"
 
 int OffscreenEffect::Open(std::string_view command, const std::string& effectPath, PixelSize size,
                           const std::array<uint8_t, 3>& background, const OrbitDegrees& orbit) {
@@ -12,9 +10,8 @@ int OffscreenEffect::Open(std::string_view command, const std::string& effectPat
     return Report(command, kExitFailed,
                   "cannot create an offscreen OpenGL context (EGL, Mesa surfaceless platform): " + why);
   }
-  InitializeGlew();
-  InitializeGLState(background[0], background[1], background[2]);
-  System.SetTextureBackend(&Textures);
+  Frame.ContextIsCurrent({background[0], background[1], background[2]});
+  Frame.Attach(System);
   EffectFileDiagnostics diagnostics;
   if (!LoadEffectFile(System, effectPath, &diagnostics)) return ReportNotLoaded(command, effectPath, diagnostics.Error);
   if (!System.Restart()) {
@@ -23,12 +20,9 @@ int OffscreenEffect::Open(std::string_view command, const std::string& effectPat
   }
   // What the viewer does for a newly opened effect, then the drag that
   // --orbit stands for.
-  SetViewportSize(Camera, size.Width, size.Height);
-  FitCameraToEffect(Camera, System);
-  FitClippingPlanes(Camera, System);
-  if (orbit.Horizontal != 0 || orbit.Vertical != 0) Camera.Orbit(-orbit.Vertical, -orbit.Horizontal);
-  Camera.Apply();
-  RefreshOrientation(Camera, System);
+  Frame.Resize(size.Width, size.Height);
+  Frame.ShowEffect(System);
+  if (orbit.Horizontal != 0 || orbit.Vertical != 0) Frame.OrbitCamera(System, -orbit.Vertical, -orbit.Horizontal);
   return kExitSuccess;
 }
 
@@ -37,7 +31,6 @@ SceneOptions OffscreenEffect::Scene(bool showBox) const {
 }
 
 void OffscreenEffect::Draw(const SceneOptions& scene, const uint8_t background[3]) {
-  SetClearColor(background[0], background[1], background[2]);
-  ClearFrame();
-  DrawScene(scene, System);
+  Frame.SetBackground({background[0], background[1], background[2]});
+  Frame.DrawFrame(scene, System, {}, FrameEnd::ReadBack);
 }

@@ -10,9 +10,7 @@
 #include <string_view>
 
 #include "cli/ArgumentValues.h"
-#include "render/Frame.h"
-#include "render/GLCamera.h"
-#include "render/GLTextureBackend.h"
+#include "render/FrameRenderer.h"
 #include "render/OffscreenContext.h"
 #include "sim/ParticleSystem.h"
 
@@ -24,14 +22,14 @@ class OffscreenEffect {
   int Open(std::string_view command, const std::string& effectPath, PixelSize size,
            const std::array<uint8_t, 3>& background, const OrbitDegrees& orbit);
 
-  // One frame of the current state: clear to `background`, then the scene.
+  // One frame of the current state, cleared to `background`, for reading
+  // back.
   void Draw(const SceneOptions& scene, const uint8_t background[3]);
   SceneOptions Scene(bool showBox) const;
 
-  // In this order, so that the texture object goes while its context is
-  // still current.
+  // In this order: the system goes first and deletes its texture object
+  // through the frame while the context is still current.
   OffscreenContext Context;
-  GLTextureBackend Textures;
-  GLCamera Camera;
+  FrameRenderer Frame;
   ParticleSystem System;
 };

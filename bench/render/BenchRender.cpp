@@ -1,5 +1,5 @@
 // Milliseconds per frame of the particle renderer on the offscreen context:
-// clear, Render, glFinish. Textured (a 64 x 64 soft spark), additive, in the
+// FrameRenderer::DrawFrame with the particles alone (clear, Render, glFinish). Textured (a 64 x 64 soft spark), additive, in the
 // three orientation modes, with large particles (about 35 pixels across at
 // 640 x 480, some 1,200 pixels each) and small ones (about 3.5 pixels across).
 //
@@ -12,21 +12,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "render/CameraFitting.h"
-#include "render/Frame.h"
-#include "render/GLCamera.h"
-#include "render/GLTextureBackend.h"
-#include "render/GlewSetup.h"
+#include "render/FrameRenderer.h"
 #include "render/OffscreenContext.h"
-#include "render/ParticleRenderer.h"
 #include "sim/ParticleSystem.h"
 
 namespace {
@@ -64,15 +57,12 @@ void BM_Render(benchmark::State& state, Case c) {
     state.SkipWithError(("no offscreen GL context: " + error).c_str());
     return;
   }
-  InitializeGlew();
-  InitializeGLState(16, 16, 26);
-
-  GLTextureBackend textures;
+  FrameRenderer frame;
+  frame.ContextIsCurrent({16, 16, 26});
   {
     ParticleSystem system;
-    system.SetTextureBackend(&textures);
     MakeSparkTexture(system.Texture);
-    textures.ReplaceTexture(system.TextureName, system.Texture);
+    frame.Attach(system);
     // Every particle alive, spread through the 20 x 20 x 20 box, moving in
     // random directions (which Local orientation follows).
     system.SetSize(Vec3(20, 20, 20));
@@ -90,25 +80,19 @@ void BM_Render(benchmark::State& state, Case c) {
       return;
     }
 
-    GLCamera camera;
-    SetViewportSize(camera, c.Width, c.Height);
-    if (c.OnePixelViewport) camera.ViewportWidth = camera.ViewportHeight = 1;
-    FitCameraToEffect(camera, system);
-    FitClippingPlanes(camera, system);
-    camera.Orbit(-20, -30);
-    camera.Apply();
-    RefreshOrientation(camera, system);
+    frame.Resize(c.Width, c.Height);
+    if (c.OnePixelViewport) {
+      frame.Camera().ViewportWidth = frame.Camera().ViewportHeight = 1;
+      frame.Camera().ApplyViewport();
+    }
+    frame.ShowEffect(system);
+    frame.OrbitCamera(system, -20, -30);
 
     // One untimed frame first: Mesa compiles its drawing code for this state
     // on first use, in every new context.
-    ClearFrame();
-    Render(system);
-    glFinish();
-    for (auto _ : state) {
-      ClearFrame();
-      Render(system);
-      glFinish();
-    }
+    const SceneOptions particlesOnly{.ShowBoundingBox = false, .ShowParticleEffect = true};
+    frame.DrawFrame(particlesOnly, system);
+    for (auto _ : state) frame.DrawFrame(particlesOnly, system);
     state.counters["particles"] = system.CountLivingParticles();
     state.counters["particles_per_s"] =
         benchmark::Counter(static_cast<double>(c.Particles), benchmark::Counter::kIsIterationInvariantRate);

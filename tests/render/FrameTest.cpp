@@ -53,8 +53,7 @@ TEST_F(OffscreenTest, InitialStateAndDefaultBackground) {
 }
 
 TEST_F(OffscreenTest, CameraApplyLeavesTheModelViewMatrixCurrent) {
-  SetViewportSize(Camera, 120, 80);
-  ApplyCamera();
+  Frame.Resize(120, 80);
   GLint mode = 0, viewport[4] = {};
   glGetIntegerv(GL_MATRIX_MODE, &mode);
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -71,12 +70,8 @@ TEST_F(OffscreenTest, CameraApplyLeavesTheModelViewMatrixCurrent) {
 TEST_F(OffscreenTest, NewDocumentBoxFromTheFittedCamera) {
   ParticleSystem system;
   system.SetSize(Vec3(20, 20, 20));
-  FitCameraToEffect(Camera, system);
-  FitClippingPlanes(Camera, system);
-  ApplyCamera();
-  ClearFrame();
-  DrawScene({.ShowBoundingBox = true, .ShowParticleEffect = false, .BoxHalfExtents = {10, 10, 10}},
-            system);
+  Frame.ShowEffect(system);
+  Frame.DrawFrame({.ShowBoundingBox = true, .ShowParticleEffect = false, .BoxHalfExtents = {10, 10, 10}}, system);
   const std::vector<Rgb> pixels = AllPixels();
 
   for (const Rgb& p : pixels) ASSERT_TRUE(p == kWhite || p == kBackground);
@@ -115,22 +110,44 @@ TEST_F(OffscreenTest, SceneSwitchesAndTimingHooks) {
   system.NumParticles = system.NumInitialParticles = 1;
   system.SetSize(Vec3(20, 20, 20));
   system.Restart();
-  FitCameraToEffect(Camera, system);
-  FitClippingPlanes(Camera, system);
-  RefreshOrientation(Camera, system);
-  ApplyCamera();
+  Frame.ShowEffect(system);
 
   std::vector<char> calls;
   const RenderTimingHooks hooks{[&] { calls.push_back('['); }, [&] { calls.push_back(']'); }};
-  ClearFrame();
-  DrawScene({.ShowBoundingBox = false, .ShowParticleEffect = false}, system, hooks);
+  Frame.DrawFrame({.ShowBoundingBox = false, .ShowParticleEffect = false}, system, hooks);
   for (const Rgb& p : AllPixels()) ASSERT_EQ(p, kBackground);
   EXPECT_TRUE(calls.empty());
 
-  ClearFrame();
-  DrawScene({.ShowBoundingBox = false, .ShowParticleEffect = true}, system, hooks);
+  Frame.DrawFrame({.ShowBoundingBox = false, .ShowParticleEffect = true}, system, hooks);
   EXPECT_EQ(calls, (std::vector<char>{'[', ']'}));
   EXPECT_GT(BoundsOfChange(AllPixels(), kSize, kBackground).Count, 0);
+}
+
+TEST_F(OffscreenTest, ANewBackgroundClearsTheNextFrame) {
+  ParticleSystem system;
+  Frame.SetBackground({10, 20, 200});
+  Frame.DrawFrame({.ShowBoundingBox = false, .ShowParticleEffect = false}, system);
+  for (const Rgb& p : AllPixels()) ASSERT_EQ(p, (Rgb{10, 20, 200}));
+}
+
+// An image read before the system was attached (the viewer reads the file
+// named on its command line before its window has a context) gets its
+// texture object on Attach; after Detach the object stays with the context.
+TEST_F(OffscreenTest, AttachMakesTheTextureObjectOfAnImageReadBefore) {
+  ParticleSystem system;
+  system.Texture.Width = system.Texture.Height = 1;
+  system.Texture.BytesPerPixel = 3;
+  system.Texture.Pixels = std::make_unique<uint8_t[]>(3);
+  ASSERT_EQ(system.TextureName, 0u);
+  Frame.Attach(system);
+  const GLuint name = system.TextureName;
+  EXPECT_NE(name, 0u);
+  EXPECT_TRUE(glIsTexture(name));
+
+  Frame.Detach(system);
+  system.ResetToDefaults();
+  EXPECT_EQ(system.TextureName, 0u);
+  EXPECT_TRUE(glIsTexture(name));
 }
 
 TEST(OffscreenContext, TwoContextsLiveSideBySide) {

@@ -1,7 +1,7 @@
 #pragma once
 // A fixture that draws into a small offscreen framebuffer: a fresh GL context
-// per test with the viewer's initial state (background 192 grey) and a camera
-// applied to the whole framebuffer. Fails the test when no context can be
+// per test and a frame renderer with the viewer's initial state (background
+// 192 grey) and its camera applied to the whole framebuffer. Fails the test when no context can be
 // made: the render tests must run wherever the program is built.
 
 #include <gtest/gtest.h>
@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "render/CameraFitting.h"
-#include "render/Frame.h"
-#include "render/GLCamera.h"
-#include "render/GlewSetup.h"
+#include "render/FrameRenderer.h"
 #include "render/OffscreenContext.h"
 
 using Rgb = std::array<int, 3>;
@@ -28,13 +26,8 @@ class OffscreenTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(Context.Create(kSize, kSize, &error)) << error;
-    InitializeGlew();
-    InitializeGLState(192, 192, 192);
-    SetViewportSize(Camera, kSize, kSize);
-  }
-
-  void ApplyCamera() {
-    Camera.Apply();
+    Frame.ContextIsCurrent(ColorRGB{});
+    Frame.Resize(kSize, kSize);
   }
 
   // Pixel (x, y) in window coordinates (origin bottom left).
@@ -57,7 +50,8 @@ class OffscreenTest : public ::testing::Test {
   }
 
   OffscreenContext Context;
-  GLCamera Camera;
+  FrameRenderer Frame;
+  GLCamera& Camera = Frame.Camera();
 };
 
 // One integer of the current GL state.

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "OffscreenFixture.h"
-#include "render/GLTextureBackend.h"
 #include "render/ParticleRenderer.h"
 #include "image/GLTexture.h"
 #include "sim/ParticleSystem.h"
@@ -34,7 +33,7 @@ class ParticleTest : public OffscreenTest {
   void SetUp() override {
     OffscreenTest::SetUp();
     if (HasFatalFailure()) return;
-    System.SetTextureBackend(&Backend);
+    Frame.Attach(System);
     System.SetSize(Vec3(100, 100, 100));
     System.NumParticles = System.NumInitialParticles = 1;
     System.Restart();
@@ -43,7 +42,7 @@ class ParticleTest : public OffscreenTest {
     p.Direction = Vec3(0, 0, 1);
     Camera.Eye = Vec3(20, 0, 0);
     Camera.Up = Vec3(0, 0, 1);
-    ApplyCamera();
+    Camera.Apply();
     RefreshOrientation(Camera, System);
   }
 
@@ -51,16 +50,14 @@ class ParticleTest : public OffscreenTest {
 
   void SetTexture(int width, int height, int bytesPerPixel, const std::vector<uint8_t>& pixels) {
     FillTexture(System.Texture, width, height, bytesPerPixel, pixels);
-    Backend.ReplaceTexture(System.TextureName, System.Texture);
+    Frame.UploadTexture(System);
   }
 
   std::vector<Rgb> DrawFrame() {
-    ClearFrame();
-    Render(System);
+    Frame.DrawFrame({.ShowBoundingBox = false, .ShowParticleEffect = true}, System);
     return AllPixels();
   }
 
-  GLTextureBackend Backend;
   ParticleSystem System;
 };
 

@@ -3,22 +3,13 @@
 // camera after a few animation periods.
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "OffscreenFixture.h"
 #include "effectfile/EffectFile.h"
-#include "render/GLTextureBackend.h"
 #include "sim/ParticleSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Sample {
   const char* name;
@@ -34,36 +25,28 @@ TEST_P(SampleEffectTest, LoadsAndDrawsParticles) {
   const std::filesystem::path examples = VORNIDAX_EXAMPLES_DIR;
   const std::filesystem::path path = examples / (std::string(GetParam().name) + ".vpe");
 
-  GLTextureBackend textures;
   ParticleSystem system;
-  system.SetTextureBackend(&textures);
+  Frame.Attach(system);
   ASSERT_TRUE(LoadEffectFile(system, path.string())) << path;
   EXPECT_EQ(system.GetTextureFile(), GetParam().texture);
   EXPECT_NE(system.TextureName, 0u) << "texture did not load";
 
-  const std::filesystem::path copy =
-      std::filesystem::path(testing::TempDir()) / (std::string(GetParam().name) + "-saved.vpe");
-  ASSERT_TRUE(SaveEffectFile(system, copy.string()));
-  EXPECT_EQ(ReadAll(copy), ReadAll(path)) << "not in the writer's form";
-  std::filesystem::remove(copy);
+  TempDir dir;
+  ASSERT_TRUE(SaveEffectFile(system, dir / "saved.vpe"));
+  EXPECT_EQ(ReadFileBytes(dir / "saved.vpe"), ReadFileBytes(path.string())) << "not in the writer's form";
 
   const SceneOptions scene{.ShowBoundingBox = true,
                            .ShowParticleEffect = true,
                            .BoxHalfExtents = system.GetSize() * 0.5};
   ASSERT_TRUE(system.Restart());
-  FitCameraToEffect(Camera, system);
-  FitClippingPlanes(Camera, system);
-  ApplyCamera();
-  RefreshOrientation(Camera, system);
+  Frame.ShowEffect(system);
   for (int frame = 0; frame < 20; ++frame) system.Update(50);
   EXPECT_GE(system.CountLivingParticles(), 15u);
 
-  ClearFrame();
-  DrawScene({.ShowBoundingBox = true, .ShowParticleEffect = false, .BoxHalfExtents = scene.BoxHalfExtents},
-            system);
+  Frame.DrawFrame({.ShowBoundingBox = true, .ShowParticleEffect = false, .BoxHalfExtents = scene.BoxHalfExtents},
+                  system);
   const std::vector<Rgb> boxOnly = AllPixels();
-  ClearFrame();
-  DrawScene(scene, system);
+  Frame.DrawFrame(scene, system);
   const std::vector<Rgb> withParticles = AllPixels();
   size_t changed = 0;
   for (size_t i = 0; i < boxOnly.size(); ++i) changed += boxOnly[i] != withParticles[i];
