@@ -1,6 +1,7 @@
 // Milliseconds per frame of the particle renderer on the offscreen context:
-// FrameRenderer::DrawFrame with the particles alone (clear, Render, glFinish). Textured (a 64 x 64 soft spark), additive, in the
-// three orientation modes, with large particles (about 35 pixels across at
+// FrameRenderer::DrawFrame with the particles alone (clear, Render,
+// glFinish). Textured (a 64 x 64 soft spark), additive, in the three
+// orientation modes, with large particles (about 35 pixels across at
 // 640 x 480, some 1,200 pixels each) and small ones (about 3.5 pixels across).
 //
 // The "1x1" cases draw the same scene into a one-pixel viewport of the
