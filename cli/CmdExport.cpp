@@ -74,12 +74,14 @@ int RunExport(const ExportCommandOptions& options) {
 
   const Backdrop backdrop = BackdropFor(settings, effect.System.Blend() == BlendMode::Additive);
   const SceneOptions scene = effect.Scene(settings.ShowBox);
-  RenderedFrameSource source(settings, backdrop, effect.System,
-                             [&](const uint8_t background[3]) { effect.Draw(scene, background); });
+  auto interrupted = [] { return Interrupted != 0; };
+  RenderedFrameSource source(
+      settings, backdrop, effect.System, [&](const uint8_t background[3]) { effect.Draw(scene, background); },
+      interrupted);
   ProgressLine progress(kCommand, settings.Frames);
   ExportHooks hooks;
   hooks.Progress = [&](const ExportProgress& p) { progress.FrameDone(p.FramesDone, p.SecondsLeft); };
-  hooks.Cancelled = [] { return Interrupted != 0; };
+  hooks.Cancelled = interrupted;
   InterruptGuard interrupts;
   const ExportResult result = RunExport(settings, backdrop, source, hooks);
   switch (result.Status) {

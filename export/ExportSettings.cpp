@@ -57,6 +57,15 @@ std::string CheckExportSettings(const ExportSettings& s) {
     return "MP4 (H.264, yuv420p) needs an even width and height, not " + std::to_string(s.Width) + "x" +
            std::to_string(s.Height);
   }
+  if (s.Format == ExportFormat::Gif) {
+    const uint64_t bytes = uint64_t{s.Frames} * static_cast<uint64_t>(s.Width) * static_cast<uint64_t>(s.Height) *
+                           (s.Transparent ? 4 : 3);
+    if (bytes > kMaxGifFrameBytes) {
+      return "a GIF keeps all its frames in memory until its palette is made: " + std::to_string(s.Frames) +
+             " frames of " + std::to_string(s.Width) + "x" + std::to_string(s.Height) + " need " +
+             std::to_string(bytes >> 20) + " MiB, more than 1024; export fewer or smaller frames, or another format";
+    }
+  }
   if (s.Format == ExportFormat::SpriteSheet) {
     if (s.SheetColumns < 1 || s.SheetRows < 1) return "a sprite sheet needs at least one column and one row";
     if (static_cast<int64_t>(s.SheetColumns) * s.Width > kMaxSheetSide ||

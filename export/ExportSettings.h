@@ -36,6 +36,9 @@ constexpr uint32_t kMaxExportFrames = 100000;
 constexpr int32_t kMaxExportSide = 4096;
 constexpr uint32_t kMaxExportEvery = 10000;
 constexpr int64_t kMaxSheetSide = 16384;  // pixels, each side of a whole sprite sheet
+// A GIF's palette is made from all its frames, so they wait in memory until
+// the last one: at most this many bytes of them.
+constexpr uint64_t kMaxGifFrameBytes = uint64_t{1} << 30;
 
 // The format that `output` asks for: a path ending in '/' or naming an
 // existing folder gives PngFrames, ".png" a SpriteSheet (only with a grid),

@@ -27,7 +27,10 @@ ExportResult RunExport(const ExportSettings& settings, Backdrop backdrop, FrameS
     for (uint32_t frame = 1; frame <= settings.Frames; ++frame) {
       if (cancelled()) return {ExportStatus::Cancelled, {}};
       DrawnFrame drawn;
-      if (!source.Next(drawn, &error)) return failed(error);
+      if (!source.Next(drawn, &error)) {
+        if (cancelled()) return {ExportStatus::Cancelled, {}};
+        return failed(error);
+      }
       if (!encoder.Push(std::move(drawn))) break;  // Close tells why
 
       progress.FramesDone = frame;

@@ -7,8 +7,8 @@
 #include "sim/ParticleSystem.h"
 
 RenderedFrameSource::RenderedFrameSource(const ExportSettings& settings, Backdrop backdrop, ParticleSystem& system,
-                                         DrawFunction draw)
-    : Settings(settings), System(system), Draw(std::move(draw)) {
+                                         DrawFunction draw, std::function<bool()> cancelled)
+    : Settings(settings), System(system), Draw(std::move(draw)), Cancelled(std::move(cancelled)) {
   if (backdrop == Backdrop::Background) {
     std::copy(settings.Background, settings.Background + 3, Colours[0]);
   } else if (backdrop == Backdrop::BlackAndWhite) {
@@ -21,19 +21,25 @@ RenderedFrameSource::RenderedFrameSource(const ExportSettings& settings, Backdro
 
 RenderedFrameSource::~RenderedFrameSource() = default;
 
-void RenderedFrameSource::DrawAhead() {
+bool RenderedFrameSource::DrawAhead() {
   ++FramesDrawn;
   const uint64_t periods = PeriodsBeforeFrame(Settings.StartPeriods, Settings.Every, FramesDrawn);
-  for (uint64_t i = 0; i < periods; ++i) System.Update(kPeriodMilliseconds);
+  for (uint64_t i = 0; i < periods; ++i) {
+    if (i % 256 == 255 && Cancelled && Cancelled()) return false;
+    System.Update(kPeriodMilliseconds);
+  }
   for (int c = 0; c < ColourCount; ++c) {
     Draw(Colours[c]);
     Readback->Start();
   }
+  return true;
 }
 
 bool RenderedFrameSource::Next(DrawnFrame& frame, std::string* error) {
-  if (FramesDrawn == 0) DrawAhead();
-  if (FramesDrawn < Settings.Frames) DrawAhead();
+  if ((FramesDrawn == 0 && !DrawAhead()) || (FramesDrawn < Settings.Frames && !DrawAhead())) {
+    if (error) *error = "cancelled";
+    return false;
+  }
   const bool read = Readback->Take(frame.First) && (ColourCount == 1 || Readback->Take(frame.Second));
   if (!read && error) *error = "cannot read the rendered frame back from OpenGL";
   return read;

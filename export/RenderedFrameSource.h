@@ -22,17 +22,21 @@ class RenderedFrameSource : public FrameSource {
 
   // `system` is restarted (at moment 0) and stays owned by the caller, as
   // does the context, which must stay current while frames are drawn.
-  RenderedFrameSource(const ExportSettings& settings, Backdrop backdrop, ParticleSystem& system, DrawFunction draw);
+  // `cancelled`, when given, is asked while the effect runs to a frame's
+  // moment (a late --start can take long); true makes Next fail.
+  RenderedFrameSource(const ExportSettings& settings, Backdrop backdrop, ParticleSystem& system, DrawFunction draw,
+                      std::function<bool()> cancelled = {});
   ~RenderedFrameSource() override;
 
   bool Next(DrawnFrame& frame, std::string* error) override;
 
  private:
-  void DrawAhead();
+  bool DrawAhead();
 
   ExportSettings Settings;
   ParticleSystem& System;
   DrawFunction Draw;
+  std::function<bool()> Cancelled;
   std::unique_ptr<PixelReadback> Readback;
   uint8_t Colours[2][3] = {};
   int ColourCount = 1;

@@ -115,6 +115,7 @@ TEST(ExportCommand, RefusesWhatDoesNotGoTogetherWithStatus2) {
       {effect, dir / "a.gif", "--every", "0"},
       {effect, dir / "a.gif", "--frames", "0"},
       {effect, dir / "a.gif", "--size", "5000x10"},
+      {effect, dir / "a.gif", "--frames", "2000"},  // 1.8 GB of frames would wait for the palette
       {effect, dir / "a.gif", "--fast"},
       {effect},
       {dir / "missing.vpe", dir / "a.gif"},
@@ -155,12 +156,19 @@ TEST(ExportCommand, FailuresAndInterruptionsLeaveNothingAndExit1) {
   EXPECT_EQ(noGl.exitCode, 1);
   EXPECT_NE(noGl.err.find("cannot create an offscreen OpenGL context"), std::string::npos) << noGl.err;
 
-  // Interrupted once the export has begun writing: exit 1, nothing left,
-  // not even the folder it made.
-  for (const std::string& out : {dir / "made/frames/", dir / "long.webm"}) {
-    const fs::path watched = out.back() == '/' ? fs::path(dir / "made") : dir.Path;
+  // Interrupted once the export has begun writing, between frames or while
+  // the effect runs to a late start: exit 1, nothing left, not even the
+  // folder it made.
+  const std::vector<std::vector<std::string>> kInterrupted = {
+      {dir / "made/frames/"}, {dir / "long.webm"}, {dir / "late.gif", "--start", "86400"}};
+  for (const auto& extra : kInterrupted) {
+    const std::string& out = extra[0];
     const size_t before = EntryCount(dir.Path);
-    const CliResult result = RunCli({"export", effect, out, "--size", kSize, "--frames", "100000"}, 0, [&](pid_t pid) {
+    std::vector<std::string> args = {"export", effect, "--size", kSize, "--frames", "100000"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (extra.size() > 1) args[5] = "1000";  // a GIF of 1000 frames stays within its memory bound
+    const auto started = std::chrono::steady_clock::now();
+    const CliResult result = RunCli(args, 0, [&](pid_t pid) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       while (std::chrono::steady_clock::now() < deadline &&
              (out.back() == '/' ? !fs::exists(out) : EntryCount(dir.Path) == before)) {
@@ -172,6 +180,7 @@ TEST(ExportCommand, FailuresAndInterruptionsLeaveNothingAndExit1) {
     EXPECT_EQ(result.exitCode, 1) << out << result.err;
     EXPECT_NE(result.err.find("interrupted"), std::string::npos) << result.err;
     EXPECT_EQ(EntryCount(dir.Path), before) << out;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << out;
   }
   EXPECT_EQ(EntryCount(dir.Path), 1u) << "only the file";
 }

@@ -49,6 +49,9 @@ TEST(CheckExportSettings, RefusesWhatDoesNotGoTogether) {
   EXPECT_NE(with([](ExportSettings& s) { s.Format = ExportFormat::Mp4, s.Transparent = true; }), "");
   EXPECT_NE(with([](ExportSettings& s) { s.Format = ExportFormat::Mp4, s.Width = 401; }), "");
   EXPECT_EQ(with([](ExportSettings& s) { s.Format = ExportFormat::WebM, s.Transparent = true; }), "");
+  EXPECT_EQ(with([](ExportSettings& s) { s.Frames = 1165; }), "");  // 640x480: just under 1 GiB waits
+  EXPECT_NE(with([](ExportSettings& s) { s.Frames = 1166; }), "");
+  EXPECT_EQ(with([](ExportSettings& s) { s.Format = ExportFormat::WebM, s.Frames = 100000; }), "");
   auto sheet = [&](uint32_t frames, uint32_t columns, uint32_t rows) {
     return with([&](ExportSettings& s) {
       s.Format = ExportFormat::SpriteSheet, s.Frames = frames, s.SheetColumns = columns, s.SheetRows = rows;
