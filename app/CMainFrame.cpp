@@ -2,6 +2,7 @@
 
 #include <wx/menu.h>
 #include <wx/splitter.h>
+#include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -16,6 +17,7 @@
 #include "app/ResourceIds.h"
 #include "app/Resources.h"
 #include "app/SingleDocTemplate.h"
+#include "app/TimelineBar.h"
 
 CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, LoadResourceString(AFX_IDS_APP_TITLE), wxDefaultPosition,
@@ -58,7 +60,9 @@ void CMainFrame::CreateMenuAndAccelerators() {
 void CMainFrame::CreateStatusBarPanes() {
   m_statusBar = CreateStatusBar(kPaneCount, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR);
   const int indicatorWidth = GetTextExtent("SCRL").x + 16;
-  const int widths[kPaneCount] = {-1, indicatorWidth, indicatorWidth, indicatorWidth};
+  const int figuresWidth =
+      GetTextExtent("100000 particles, sim 10.000 ms/period, draw 100.000 ms/frame, 60.0 fps").x + 16;
+  const int widths[kPaneCount] = {-1, figuresWidth, indicatorWidth, indicatorWidth, indicatorWidth};
   m_statusBar->SetStatusWidths(kPaneCount, widths);
   SetStatusText(LoadResourceString(AFX_IDS_IDLEMESSAGE), kMessagePane);
 }
@@ -84,6 +88,7 @@ void CMainFrame::Attach(Document* document, CQuasmirView* view, SingleDocTemplat
   m_template->OnRecentFilesChanged = [this] { RefreshRecentFileMenu(); };
   CreatePropertiesPanel();
   RouteCommands();
+  LayOutViewAndTimeline();
   RefreshRecentFileMenu();
   DragAcceptFiles(true);
 }
@@ -125,6 +130,45 @@ void CMainFrame::SavePanelLayout() const {
                        ? m_splitter->GetClientSize().x - m_splitter->GetSashPosition()
                        : m_panelWidth;
   SavePanelSettings(settings);
+}
+
+void CMainFrame::LayOutViewAndTimeline() {
+  m_timelineBar = new TimelineBar(this, *m_view);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_splitter, 1, wxEXPAND);
+  sizer->Add(m_timelineBar, 0, wxEXPAND | wxTOP | wxBOTTOM, FromDIP(2));
+  SetSizer(sizer);
+  m_view->ShowFigures = [this](const wxString& text) {
+    if (m_statusBar->GetStatusText(kFiguresPane) != text) m_statusBar->SetStatusText(text, kFiguresPane);
+  };
+  m_view->ShowSeekProgress = [this](const wxString& text) {
+    m_statusBar->SetStatusText(text.empty() ? LoadResourceString(AFX_IDS_IDLEMESSAGE) : text, kMessagePane);
+  };
+  Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
+  RouteTimelineCommands();
+}
+
+void CMainFrame::RouteTimelineCommands() {
+  CQuasmirView* view = m_view;
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    m_timelineBar->Show(!m_timelineBar->IsShown());
+    Layout();
+  }, ID_VIEW_TIMELINE);
+  Bind(wxEVT_MENU, [view](wxCommandEvent&) { view->OnViewLoop(); }, ID_VIEW_LOOP);
+  Bind(wxEVT_MENU, [view](wxCommandEvent&) { view->OnViewSmoothPlayback(); }, ID_VIEW_SMOOTHPLAYBACK);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Check(m_timelineBar->IsShown()); },
+       ID_VIEW_TIMELINE);
+  Bind(wxEVT_UPDATE_UI, [view](wxUpdateUIEvent& event) { event.Check(view->Timeline().Loop); }, ID_VIEW_LOOP);
+  Bind(wxEVT_UPDATE_UI, [view](wxUpdateUIEvent& event) { event.Check(view->m_smoothPlayback); },
+       ID_VIEW_SMOOTHPLAYBACK);
+}
+
+void CMainFrame::OnCharHook(wxKeyEvent& event) {
+  if (event.GetKeyCode() == WXK_ESCAPE && m_view->Timeline().Seeking()) {
+    m_view->CancelSeek();
+    return;
+  }
+  event.Skip();
 }
 
 void CMainFrame::UpdateTitle() {

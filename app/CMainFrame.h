@@ -13,6 +13,7 @@ class LiveEditing;
 class PropertiesPanel;
 class SingleDocTemplate;
 class wxSplitterWindow;
+class TimelineBar;
 
 class CMainFrame : public wxFrame {
  public:
@@ -38,13 +39,21 @@ class CMainFrame : public wxFrame {
   LiveEditing& Live() const { return *m_live; }
 
   wxStatusBar* m_statusBar = nullptr;
+  TimelineBar* m_timelineBar = nullptr;  // under the view
 
-  enum StatusPane { kMessagePane = 0, kCapsPane, kNumPane, kScrollPane, kPaneCount };
+  // The live figures have a pane of their own beside the message pane.
+  enum StatusPane { kMessagePane = 0, kFiguresPane, kCapsPane, kNumPane, kScrollPane, kPaneCount };
 
  private:
   void CreateMenuAndAccelerators();
   void CreateStatusBarPanes();
   void RouteCommands();
+  // The timeline bar under the view and the properties panel; the view
+  // shows its live figures and the progress of long seeks in the status bar.
+  void LayOutViewAndTimeline();
+  void RouteTimelineCommands();
+  // Escape cancels a pending seek.
+  void OnCharHook(wxKeyEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnDropFiles(wxDropFilesEvent& event);
   void CreatePropertiesPanel();

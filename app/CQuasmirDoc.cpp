@@ -59,7 +59,7 @@ bool CQuasmirDoc::TimedUpdate(uint32_t elapsedMs) {
 
 bool CQuasmirDoc::RestartEffect() {
   m_boxHalfExtents = m_particleSystem.GetSize() * 0.5;
-  if (m_particleSystem.Restart()) return true;
+  if (m_timeline.Restart()) return true;
   AppMessageBox(wxString::Format("Not enough memory for %u particles. The effect is empty.",
                                  m_particleSystem.NumParticles));
   return false;
@@ -67,8 +67,10 @@ bool CQuasmirDoc::RestartEffect() {
 
 bool CQuasmirDoc::SetTexture(const std::string& path) {
   const bool loaded = m_particleSystem.LoadTexture(path);
-  if (loaded) SetModifiedFlag(true);
-  return loaded;
+  if (!loaded) return false;
+  SetModifiedFlag(true);
+  RestartEffect();
+  return true;
 }
 
 void CQuasmirDoc::DrawFrame(FrameRenderer& frame) {

@@ -9,6 +9,7 @@
 #include "app/CPerfTimer.h"
 #include "app/Document.h"
 #include "app/TimingRing.h"
+#include "app/core/EffectTimeline.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Vector3D.h"
 
@@ -31,11 +32,12 @@ class CQuasmirDoc : public Document {
   // Advances the effect by `elapsedMs` and records how long Update took;
   // true when at least one simulation step ran.
   bool TimedUpdate(uint32_t elapsedMs);
-  // Box from the effect's size, then a fresh pool. False, after a message
-  // naming the number of particles, when the pool cannot be allocated (the
-  // effect is then empty).
+  // Box from the effect's size, then a fresh pool at time 0 of the
+  // timeline. False, after a message naming the number of particles, when
+  // the pool cannot be allocated (the effect is then empty).
   bool RestartEffect();
-  // Loads the particles' texture; marks the document modified when it did.
+  // Loads the particles' texture; when it did, marks the document modified
+  // and restarts the effect.
   bool SetTexture(const std::string& path);
   // One frame of the effect in `frame`: its bounding box and particles as
   // shown (the particle drawing timed).
@@ -54,4 +56,6 @@ class CQuasmirDoc : public Document {
   Vec3 m_boxHalfExtents{10, 10, 10};
   TimingRing m_updateTimes;  // each ring keeps the index of its latest entry
   TimingRing m_drawTimes;
+  // The effect's time since its last restart; play goes through it.
+  EffectTimeline m_timeline{m_particleSystem, [this](uint32_t elapsedMs) { return TimedUpdate(elapsedMs); }};
 };

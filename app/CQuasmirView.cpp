@@ -2,6 +2,9 @@
 
 #include <wx/dcclient.h>
 
+#include <chrono>
+#include <optional>
+
 #include "app/CQuasmirApp.h"
 #include "app/CQuasmirDoc.h"
 #include "app/TickCount.h"
@@ -68,19 +71,46 @@ void CQuasmirView::RestartKeepingCamera() {
 }
 
 void CQuasmirView::AdvanceAnimation() {
-  if (!m_animate) return;
-  CQuasmirDoc* document = m_document;
-  const bool changed =
-      m_clock.Advance([document](uint32_t elapsedMs) { return document->TimedUpdate(elapsedMs); });
-  if (changed) InvalidateView();
+  if (Timeline().Seeking()) {
+    RunPendingSeek();
+    // Time spent seeking is not played.
+    if (m_animate) m_clock.Restart();
+  } else if (m_animate) {
+    // Every period passes exactly TickPeriod; the time reaches the
+    // document's TimedUpdate through the timeline.
+    const bool changed = m_clock.Advance([this](uint32_t) { return PlayPeriod(); });
+    if (m_smoothPlayback) {
+      // Smooth frames are drawn right here, at the display's pace: a repaint
+      // request would wait for the window system's next frame.
+      if (m_clock.Now() - m_lastFrameTick >= FramePeriodMs() && IsShownOnScreen()) OnDraw();
+    } else if (changed) {
+      InvalidateView();
+    }
+  }
+  RefreshFigures();
 }
 
 void CQuasmirView::ScheduleNextTick() {
-  if (!m_animate) {
-    m_wakeTimer.Stop();
-    return;
+  int64_t wait = -1;
+  auto sooner = [&wait](int64_t ms) {
+    if (wait < 0 || ms < wait) wait = ms;
+  };
+  if (Timeline().Seeking()) sooner(1);
+  if (m_animate) {
+    sooner(m_clock.MillisecondsUntilDue());
+    if (m_smoothPlayback) {
+      const uint32_t since = m_clock.Now() - m_lastFrameTick;
+      const uint32_t period = FramePeriodMs();
+      sooner(since >= period ? 1 : period - since);
+    }
   }
-  m_wakeTimer.StartOnce(static_cast<int>(m_clock.MillisecondsUntilDue()));
+  const double figures = m_figures.SecondsUntilDue(SteadySeconds());
+  if (figures >= 0) sooner(static_cast<int64_t>(figures * 1000) + 1);
+  if (wait < 0) {
+    m_wakeTimer.Stop();
+  } else {
+    m_wakeTimer.StartOnce(static_cast<int>(std::max<int64_t>(wait, 1)));
+  }
 }
 
 // ---- Window ------------------------------------------------------------------------
@@ -92,8 +122,19 @@ void CQuasmirView::OnPaint(wxPaintEvent&) {
 
 void CQuasmirView::OnDraw() {
   if (!m_document || !m_contextReady) return;
-  m_document->DrawFrame(m_frame);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    // Between two periods of smooth play the particles stand part of the way.
+    std::optional<PeriodInterpolation::Frame> between;
+    const EffectTimeline& timeline = Timeline();
+    if (m_animate && m_smoothPlayback && m_interpolation.Follows(timeline.Serial(), timeline.Time())) {
+      between.emplace(m_interpolation, m_document->m_particleSystem, PeriodFraction());
+    }
+    m_document->DrawFrame(m_frame);
+  }
   SwapBuffers();
+  m_figures.RecordFrame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  m_lastFrameTick = m_clock.Now();
   ++m_framesDrawn;
 }
 
@@ -158,5 +199,7 @@ void CQuasmirView::OnMouseMove(wxMouseEvent& event) {
   event.Skip();
 }
 
-// No key has a meaning of its own here: the frame's accelerators get them.
-void CQuasmirView::OnKeyDown(wxKeyEvent& event) { event.Skip(); }
+// The time keys; every other key goes on to the frame's accelerators.
+void CQuasmirView::OnKeyDown(wxKeyEvent& event) {
+  if (!OnTimeKey(event)) event.Skip();
+}

@@ -24,9 +24,12 @@
 
 #include "app/AnimationClock.h"
 #include "app/DocumentView.h"
+#include "app/core/LiveFigures.h"
+#include "app/core/PeriodInterpolation.h"
 #include "render/FrameRenderer.h"
 
 class CQuasmirDoc;
+class EffectTimeline;
 
 class CQuasmirView : public wxGLCanvas, public DocumentView {
  public:
@@ -46,8 +49,9 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
   void OnInitialUpdate() override;
   // The animation tick, run from the application's idle processing.
   void AdvanceAnimation();
-  // While animation is on, wakes the idle processing when the next period
-  // is due (nothing runs in between).
+  // Wakes the idle processing when the next thing is due: a period or a
+  // smooth frame while animation is on, a slice of a pending seek, a refresh
+  // of the live figures. Nothing runs in between.
   void ScheduleNextTick();
   // One repaint without erasing; several requests before the paint give one.
   void InvalidateView() { Refresh(false); }
@@ -71,6 +75,24 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
   void OnViewCurrentInfo();
   // Applies `color` as the clear colour and repaints.
   void SetBackgroundColor(const ColorRGB& color);
+
+  // ---- Time (ViewTimeline.cpp) ------------------------------------------------------
+  // Animate is play and pause; each of these pauses first.
+  EffectTimeline& Timeline() const;
+  void SeekTo(uint64_t period);
+  // `delta` periods from the time shown (or from a pending seek's target).
+  void StepPeriods(int64_t delta);
+  // Stops a pending seek where it got to.
+  void CancelSeek();
+  void SetTimelineLength(uint64_t periods);
+  void OnViewLoop();
+  void OnViewSmoothPlayback();
+  // Draw at the display's rate, particles placed between two periods.
+  bool m_smoothPlayback = true;
+  // Where the view shows its live figures, and the progress of a long seek
+  // (an empty text when it is over).
+  std::function<void(const wxString&)> ShowFigures;
+  std::function<void(const wxString&)> ShowSeekProgress;
 
   // ---- State ---------------------------------------------------------------------
   // The frames drawn in the view's context, and their camera.
@@ -99,6 +121,16 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
   void OnRButtonUp(wxMouseEvent& event);
   void OnMouseMove(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
+  // Time keys: Right, Left (with Shift a second), Home, End. ViewTimeline.cpp.
+  bool OnTimeKey(const wxKeyEvent& event);
+  // One period of play (keeping the state before it for smooth frames).
+  bool PlayPeriod();
+  void RunPendingSeek();
+  void RefreshFigures();
+  // The fraction of the current period that has passed, 0 to 1.
+  double PeriodFraction() const;
+  // Milliseconds between smooth frames: the display's refresh period.
+  uint32_t FramePeriodMs() const;
   void ApplyCameraToWindowSize();
   // Restarts the animation clock after a modal dialog, so the time spent in
   // it is not simulated.
@@ -109,4 +141,9 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
   bool m_contextReady = false;
   wxTimer m_wakeTimer;
   uint64_t m_framesDrawn = 0;
+  uint32_t m_lastFrameTick = 0;  // when the last frame was drawn, tick ms
+  PeriodInterpolation m_interpolation;
+  LiveFigures m_figures;
+  uint32_t m_seekStartTick = 0;
+  bool m_seekProgressShown = false;
 };

@@ -12,10 +12,14 @@ void CQuasmirView::OnToolsAnimate() {
   if (m_animate) {
     m_animate = false;
   } else {
-    // The first period is simulated one full period from now.
+    // The first period is simulated one full period from now, and the first
+    // frames show the state at the time shown.
     m_clock.Restart();
+    m_interpolation.Clear();
     m_animate = true;
   }
+  // A paused view shows the exact state.
+  InvalidateView();
   ScheduleNextTick();
 }
 

@@ -101,7 +101,7 @@ TEST(GuiKeys, OtherKeysDoNothing) {
   ASSERT_TRUE(RedrawAndWait());
   const Vec3 eye = View().m_camera.Eye;
   ASSERT_TRUE(PressKey("ctrl+c ctrl+Insert shift+Delete ctrl+x ctrl+v shift+Insert alt+BackSpace "
-                       "ctrl+z F6 shift+F6 Left Right Up Down a z Escape"));
+                       "ctrl+z F6 shift+F6 Up Down a z Escape"));
   EXPECT_EQ(dialogs.Seen.size(), 0u);
   EXPECT_FALSE(View().m_animate);
   EXPECT_TRUE(Doc().m_showBoundingBox);
@@ -113,7 +113,7 @@ TEST(GuiKeys, OtherKeysDoNothing) {
 
 TEST(GuiKeys, LockKeysLightTheirIndicators) {
   wxStatusBar* bar = Frame().GetStatusBar();
-  ASSERT_EQ(bar->GetFieldsCount(), 4);
+  ASSERT_EQ(bar->GetFieldsCount(), 5);
   EXPECT_EQ(bar->GetStatusText(CMainFrame::kCapsPane), "");
   ASSERT_TRUE(PressKey("Caps_Lock"));
   EXPECT_TRUE(PumpUntil([&] { return bar->GetStatusText(CMainFrame::kCapsPane) == "CAP"; }));

@@ -1,0 +1,261 @@
+// The effect's time in the viewer: the time keys, the timeline bar (buttons,
+// slider, length), Loop, Smooth Playback, long seeks with their progress and
+// Escape; every moment reached equals the moment played.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+
+#include "EffectState.h"
+#include "GuiHarness.h"
+#include "app/CMainFrame.h"
+#include "app/CQuasmirDoc.h"
+#include "app/CQuasmirView.h"
+#include "app/ResourceIds.h"
+#include "app/TimelineBar.h"
+
+using namespace gui;
+
+namespace {
+EffectTimeline& Timeline() { return Doc().m_timeline; }
+uint64_t Time() { return Timeline().Time(); }
+TimelineBar& Bar() { return *Frame().m_timelineBar; }
+// Keys and clicks start seeks; they end in the idle processing.
+bool Settled() { return PumpUntil([] { return !Timeline().Seeking(); }, 20000); }
+bool Keys(const std::string& keys) { return PressKey(keys) && Settled(); }
+
+bool MenuChecked(int id) {
+  wxMenuBar* bar = Frame().GetMenuBar();
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) bar->GetMenu(i)->UpdateUI(&Frame());
+  return bar->IsChecked(id);
+}
+
+// The screen point at `at` (client pixels) of `window`.
+std::string ScreenPoint(wxWindow& window, wxPoint at) {
+  const wxPoint screen = window.GetScreenPosition() + at;
+  return std::to_string(screen.x) + " " + std::to_string(screen.y);
+}
+
+// A real click of the left button at `at` in `window` (default: its middle).
+bool ClickOn(wxWindow& window, wxPoint at = wxDefaultPosition) {
+  Xdotool("windowfocus --sync " + std::to_string(FrameWindowId()));
+  const wxSize size = window.GetSize();
+  if (at == wxDefaultPosition) at = wxPoint(size.x / 2, size.y / 2);
+  const bool sent = Xdotool("mousemove " + ScreenPoint(window, at) + " click 1");
+  PumpPending();
+  return sent && Settled();
+}
+
+// Plays until the time has reached `period` and pauses; the moment played.
+EffectState PlayTo(uint64_t period) {
+  if (!View().m_animate) Command(ID_TOOLS_ANIMATE);
+  EXPECT_TRUE(PumpUntil([&] { return Time() >= period; }, 20000));
+  Command(ID_TOOLS_ANIMATE);
+  return EffectState::Of(Doc().m_particleSystem);
+}
+}  // namespace
+
+TEST(GuiTimeline, TimeKeysStepAndSeekAndPauseFirst) {
+  const EffectState played = PlayTo(25);
+  const uint64_t playedTime = Time();
+
+  // Each key pauses the animation first.
+  Command(ID_TOOLS_ANIMATE);
+  ASSERT_TRUE(Keys("Home"));
+  EXPECT_FALSE(View().m_animate);
+  EXPECT_EQ(Time(), 0u);
+  ASSERT_TRUE(Keys("Right Right Right"));
+  EXPECT_EQ(Time(), 3u);
+  ASSERT_TRUE(Keys("Left"));
+  EXPECT_EQ(Time(), 2u);
+  ASSERT_TRUE(Keys("shift+Right"));
+  EXPECT_EQ(Time(), 22u);
+  ASSERT_TRUE(Keys("shift+Left shift+Left"));
+  EXPECT_EQ(Time(), 0u);
+  ASSERT_TRUE(Keys("End"));
+  EXPECT_EQ(Time(), Timeline().Length());
+  EXPECT_EQ(Bar().m_timeText->GetLabel(), FormatTimelineTime(Timeline().Length()));
+
+  // Back to the moment played, by steps: exactly the state play reached.
+  ASSERT_TRUE(Keys("Home"));
+  for (uint64_t t = 0; t < playedTime; ++t) ASSERT_TRUE(Keys("Right"));
+  ASSERT_EQ(Time(), playedTime);
+  EXPECT_TRUE(EffectState::Of(Doc().m_particleSystem) == played);
+  EXPECT_EQ(Bar().m_slider->GetValue(), static_cast<int>(playedTime));
+  EXPECT_FALSE(Doc().IsModified());
+}
+
+TEST(GuiTimeline, AClickOnTheViewGivesItTheKeys) {
+  ASSERT_TRUE(ClickOn(*Bar().m_slider));
+  EXPECT_EQ(wxWindow::FindFocus(), Bar().m_slider);
+  ASSERT_TRUE(DragOnCanvas(1, wxPoint(100, 100), wxPoint(100, 100)));
+  EXPECT_EQ(wxWindow::FindFocus(), &View());
+  const uint64_t before = Time();
+  ASSERT_TRUE(Keys("Right"));
+  EXPECT_EQ(Time(), before + 1);
+}
+
+TEST(GuiTimeline, ButtonsPlayPauseStepAndGoBackToTheStart) {
+  ASSERT_TRUE(ClickOn(*Bar().m_playButton));
+  EXPECT_TRUE(View().m_animate);
+  EXPECT_TRUE(PumpUntil([] { return Bar().m_playButton->GetLabel() == "Pause"; }));
+  EXPECT_TRUE(PumpUntil([] { return Time() >= 3; }));
+  ASSERT_TRUE(ClickOn(*Bar().m_playButton));
+  EXPECT_FALSE(View().m_animate);
+  const uint64_t paused = Time();
+  ASSERT_TRUE(ClickOn(*Bar().m_forwardButton));
+  EXPECT_EQ(Time(), paused + 1);
+  ASSERT_TRUE(ClickOn(*Bar().m_backButton));
+  ASSERT_TRUE(ClickOn(*Bar().m_backButton));
+  EXPECT_EQ(Time(), paused - 1);
+  ASSERT_TRUE(ClickOn(*Bar().m_startButton));
+  EXPECT_EQ(Time(), 0u);
+  // The buttons leave the keys with the view.
+  EXPECT_EQ(wxWindow::FindFocus(), &View());
+  // Enter is play and pause too.
+  ASSERT_TRUE(PressKey("Return"));
+  EXPECT_TRUE(View().m_animate);
+  EXPECT_TRUE(PumpUntil([] { return Bar().m_playButton->GetLabel() == "Pause"; }));
+}
+
+TEST(GuiTimeline, DraggingTheSliderScrubsThroughTheMomentsItPasses) {
+  const EffectState played = PlayTo(60);
+  Command(ID_TOOLS_ANIMATE);  // playing again: the slider pauses first
+  std::set<int> visited;
+  Bar().m_slider->Bind(wxEVT_SLIDER, [&](wxCommandEvent& event) {
+    visited.insert(event.GetInt());
+    // Each moment is there by the time the next event comes.
+    EXPECT_TRUE(PumpUntil([] { return !Timeline().Seeking(); }));
+    event.Skip();
+  });
+  wxSlider& slider = *Bar().m_slider;
+  const int y = slider.GetSize().y / 2;
+  const int width = slider.GetSize().x;
+  std::string drag = "mousemove " + ScreenPoint(slider, wxPoint(width / 10, y)) + " mousedown 1";
+  for (int step = 2; step <= 9; ++step) {
+    drag += " sleep 0.05 mousemove " + ScreenPoint(slider, wxPoint(width * step / 10, y));
+  }
+  drag += " sleep 0.05 mouseup 1";
+  Xdotool("windowfocus --sync " + std::to_string(FrameWindowId()));
+  ASSERT_TRUE(Xdotool(drag));
+  Settled();
+  PumpPending();
+  EXPECT_FALSE(View().m_animate);
+  EXPECT_GE(visited.size(), 4u);
+  EXPECT_EQ(Time(), static_cast<uint64_t>(slider.GetValue()));
+  EXPECT_GT(Time(), 100u);
+  // Scrubbing back to the moment played gives exactly that state.
+  View().SeekTo(60);
+  Settled();
+  EXPECT_TRUE(EffectState::Of(Doc().m_particleSystem) == played);
+}
+
+TEST(GuiTimeline, TheLengthIsEditableAndPlayPastTheEndExtendsIt) {
+  wxSpinCtrlDouble& length = *Bar().m_lengthBox;
+  EXPECT_EQ(length.GetValue(), 10.0);
+  EXPECT_EQ(Bar().m_slider->GetMax(), 200);
+  // Typed into the box.
+  ASSERT_TRUE(ClickOn(length, wxPoint(10, length.GetSize().y / 2)));  // in its text
+  // Enter takes the number (and does not start the animation; the box
+  // keeps the key from the frame, so the harness does not count it).
+  ASSERT_TRUE(PressKey("ctrl+a 0 period 5"));
+  ASSERT_TRUE(Xdotool("key Return"));
+  EXPECT_TRUE(PumpUntil([] { return Timeline().Length() == 10; }));
+  EXPECT_TRUE(PumpUntil([] { return Bar().m_slider->GetMax() == 10; }));
+  EXPECT_FALSE(View().m_animate);
+  PlayTo(11);
+  EXPECT_EQ(Timeline().Length(), 10 + EffectTimeline::kDefaultLength);
+  EXPECT_TRUE(PumpUntil([] { return Bar().m_lengthBox->GetValue() == 10.5; }));
+}
+
+TEST(GuiTimeline, LoopPlaysFromZeroToTheEndAgainAndAgain) {
+  View().SetTimelineLength(8);
+  Command(ID_VIEW_LOOP);
+  EXPECT_TRUE(MenuChecked(ID_VIEW_LOOP));
+  const EffectState start = EffectState::Of(Doc().m_particleSystem);
+  ASSERT_TRUE(PressKey("Return"));
+  uint64_t highest = 0;
+  int wraps = 0;
+  uint64_t last = 0;
+  PumpUntil([&] {
+    const uint64_t now = Time();
+    highest = std::max(highest, now);
+    if (now < last) ++wraps;
+    last = now;
+    return wraps >= 2;
+  }, 20000);
+  EXPECT_EQ(wraps, 2);
+  EXPECT_EQ(highest, 8u);
+  ASSERT_TRUE(Keys("Home"));
+  EXPECT_TRUE(EffectState::Of(Doc().m_particleSystem) == start);
+  Command(ID_VIEW_LOOP);
+  EXPECT_FALSE(MenuChecked(ID_VIEW_LOOP));
+}
+
+TEST(GuiTimeline, ViewTimelineHidesAndShowsTheBar) {
+  EXPECT_TRUE(Bar().IsShown());
+  EXPECT_TRUE(MenuChecked(ID_VIEW_TIMELINE));
+  const int viewHeight = View().GetSize().y;
+  Command(ID_VIEW_TIMELINE);
+  EXPECT_FALSE(Bar().IsShown());
+  EXPECT_FALSE(MenuChecked(ID_VIEW_TIMELINE));
+  EXPECT_GT(View().GetSize().y, viewHeight);
+  Command(ID_VIEW_TIMELINE);
+  EXPECT_TRUE(Bar().IsShown());
+  EXPECT_EQ(View().GetSize().y, viewHeight);
+}
+
+TEST(GuiTimeline, SmoothPlaybackDrawsBetweenPeriodsAndCanBeSwitchedOff) {
+  EXPECT_TRUE(MenuChecked(ID_VIEW_SMOOTHPLAYBACK));
+  Command(ID_TOOLS_ANIMATE);
+  uint64_t frames = View().FramesDrawn();
+  uint64_t time = Time();
+  // More frames than periods.
+  EXPECT_TRUE(PumpUntil([&] { return View().FramesDrawn() - frames > Time() - time + 5; }, 10000));
+
+  Command(ID_VIEW_SMOOTHPLAYBACK);
+  EXPECT_FALSE(MenuChecked(ID_VIEW_SMOOTHPLAYBACK));
+  PumpUntil([] { return false; }, 100);
+  frames = View().FramesDrawn();
+  time = Time();
+  PumpUntil([&] { return Time() >= time + 10; }, 10000);
+  // One frame per pass that ran a period, at most.
+  EXPECT_LE(View().FramesDrawn() - frames, Time() - time + 1);
+}
+
+TEST(GuiTimeline, TheStatusBarShowsLiveFigures) {
+  wxStatusBar& bar = *Frame().GetStatusBar();
+  auto figures = [&] { return bar.GetStatusText(CMainFrame::kFiguresPane); };
+  EXPECT_TRUE(PumpUntil([&] { return figures().StartsWith("30 particles, sim "); }));
+  Command(ID_TOOLS_ANIMATE);
+  EXPECT_TRUE(PumpUntil([&] { return !figures().EndsWith(" 0.0 fps"); }));
+  Command(ID_TOOLS_ANIMATE);
+  // Paused: one more refresh shows that no frames come.
+  EXPECT_TRUE(PumpUntil([&] { return figures().EndsWith(" 0.0 fps"); }));
+  const wxString living = wxString::Format("%u particles", Doc().m_particleSystem.CountLivingParticles());
+  EXPECT_TRUE(figures().StartsWith(living)) << figures();
+}
+
+TEST(GuiTimeline, ALongSeekShowsItsProgressAndEscapeCancelsIt) {
+  wxStatusBar& bar = *Frame().GetStatusBar();
+  View().SeekTo(EffectTimeline::kMaxLength);
+  ASSERT_TRUE(Timeline().Seeking());
+  EXPECT_TRUE(PumpUntil([&] { return bar.GetStatusText(CMainFrame::kMessagePane).StartsWith("Going to 86400.000 s: "); }));
+  ASSERT_TRUE(PressKey("Escape"));
+  EXPECT_FALSE(Timeline().Seeking());
+  EXPECT_EQ(bar.GetStatusText(CMainFrame::kMessagePane), "Ready");
+  const uint64_t reached = Time();
+  EXPECT_GT(reached, 0u);
+  EXPECT_LT(reached, EffectTimeline::kMaxLength);
+  // The moment reached is exact: stepping back and forth gives it again.
+  const EffectState state = EffectState::Of(Doc().m_particleSystem);
+  ASSERT_TRUE(Keys("Left Right"));
+  EXPECT_EQ(Time(), reached);
+  EXPECT_TRUE(EffectState::Of(Doc().m_particleSystem) == state);
+}
