@@ -129,6 +129,7 @@ void CMainFrame::SavePanelLayout() const {
   settings.Width = settings.Visible
                        ? m_splitter->GetClientSize().x - m_splitter->GetSashPosition()
                        : m_panelWidth;
+  settings.TimelineVisible = !m_timelineBar || m_timelineBar->IsShown();
   SavePanelSettings(settings);
 }
 
@@ -138,6 +139,7 @@ void CMainFrame::LayOutViewAndTimeline() {
   sizer->Add(m_splitter, 1, wxEXPAND);
   sizer->Add(m_timelineBar, 0, wxEXPAND | wxTOP | wxBOTTOM, FromDIP(2));
   SetSizer(sizer);
+  m_timelineBar->Show(LoadPanelSettings().TimelineVisible);
   m_view->ShowFigures = [this](const wxString& text) {
     if (m_statusBar->GetStatusText(kFiguresPane) != text) m_statusBar->SetStatusText(text, kFiguresPane);
   };
@@ -153,6 +155,7 @@ void CMainFrame::RouteTimelineCommands() {
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     m_timelineBar->Show(!m_timelineBar->IsShown());
     Layout();
+    SavePanelLayout();
   }, ID_VIEW_TIMELINE);
   Bind(wxEVT_MENU, [view](wxCommandEvent&) { view->OnViewLoop(); }, ID_VIEW_LOOP);
   Bind(wxEVT_MENU, [view](wxCommandEvent&) { view->OnViewSmoothPlayback(); }, ID_VIEW_SMOOTHPLAYBACK);

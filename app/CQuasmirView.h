@@ -80,6 +80,11 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
   // Animate is play and pause; each of these pauses first.
   EffectTimeline& Timeline() const;
   void SeekTo(uint64_t period);
+  // The same without pausing: play goes on from there once it is reached.
+  void GoTo(uint64_t period);
+  // RestartKeepingCamera, then back to the time shown before (a panel edit,
+  // undo, a reload: the moment in view stays, with the new values).
+  void RestartAtSameTime();
   // `delta` periods from the time shown (or from a pending seek's target).
   void StepPeriods(int64_t delta);
   // Stops a pending seek where it got to.

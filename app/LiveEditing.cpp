@@ -85,7 +85,7 @@ void LiveEditing::EffectEdited(const std::string& step) {
 
 void LiveEditing::EffectReplaced(bool parametersChanged) {
   if (parametersChanged) {
-    m_view.RestartKeepingCamera();
+    m_view.RestartAtSameTime();
   } else {
     m_view.InvalidateView();
   }
@@ -107,7 +107,7 @@ std::string LiveEditing::CommitRow(const PanelGroup& group, const PanelRow& row,
     return {};
   }
   ApplyConfigValues(values, effect);
-  m_view.RestartKeepingCamera();
+  m_view.RestartAtSameTime();
   EffectEdited(StepName(group, row));
   return {};
 }

@@ -39,12 +39,23 @@ void CQuasmirView::SeekTo(uint64_t period) {
     m_animate = false;
     InvalidateView();
   }
+  GoTo(period);
+}
+
+void CQuasmirView::GoTo(uint64_t period) {
   EffectTimeline& timeline = Timeline();
   if (!timeline.Seeking()) m_seekStartTick = m_clock.Now();
   timeline.SeekTo(period);
   // The first slice right away: short seeks (scrubbing, steps) end here.
   RunPendingSeek();
   ScheduleNextTick();
+}
+
+void CQuasmirView::RestartAtSameTime() {
+  const EffectTimeline& timeline = Timeline();
+  const uint64_t shown = timeline.Seeking() ? timeline.SeekTarget() : timeline.Time();
+  RestartKeepingCamera();
+  GoTo(shown);
 }
 
 void CQuasmirView::StepPeriods(int64_t delta) {

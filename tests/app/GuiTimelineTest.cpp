@@ -7,6 +7,7 @@
 
 #include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -17,6 +18,8 @@
 #include "app/CMainFrame.h"
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
+#include "app/PanelSettings.h"
+#include "app/PropertiesPanel.h"
 #include "app/ResourceIds.h"
 #include "app/TimelineBar.h"
 
@@ -198,7 +201,7 @@ TEST(GuiTimeline, LoopPlaysFromZeroToTheEndAgainAndAgain) {
   EXPECT_FALSE(MenuChecked(ID_VIEW_LOOP));
 }
 
-TEST(GuiTimeline, ViewTimelineHidesAndShowsTheBar) {
+TEST(GuiTimeline, ViewTimelineHidesAndShowsTheBarAndTheSettingsKeepIt) {
   EXPECT_TRUE(Bar().IsShown());
   EXPECT_TRUE(MenuChecked(ID_VIEW_TIMELINE));
   const int viewHeight = View().GetSize().y;
@@ -206,9 +209,12 @@ TEST(GuiTimeline, ViewTimelineHidesAndShowsTheBar) {
   EXPECT_FALSE(Bar().IsShown());
   EXPECT_FALSE(MenuChecked(ID_VIEW_TIMELINE));
   EXPECT_GT(View().GetSize().y, viewHeight);
+  EXPECT_NE(ReadFile(ProfilePath()).find("[Timeline]\nVisible=0\n"), std::string::npos) << ReadFile(ProfilePath());
+  EXPECT_FALSE(LoadPanelSettings().TimelineVisible);
   Command(ID_VIEW_TIMELINE);
   EXPECT_TRUE(Bar().IsShown());
   EXPECT_EQ(View().GetSize().y, viewHeight);
+  EXPECT_TRUE(LoadPanelSettings().TimelineVisible);
 }
 
 TEST(GuiTimeline, SmoothPlaybackDrawsBetweenPeriodsAndCanBeSwitchedOff) {
@@ -258,4 +264,34 @@ TEST(GuiTimeline, ALongSeekShowsItsProgressAndEscapeCancelsIt) {
   ASSERT_TRUE(Keys("Left Right"));
   EXPECT_EQ(Time(), reached);
   EXPECT_TRUE(EffectState::Of(Doc().m_particleSystem) == state);
+}
+
+TEST(GuiTimeline, APanelEditKeepsTheTimeShownWhileConfigureAndSetTextureRestart) {
+  View().SeekTo(40);
+  ASSERT_TRUE(Settled());
+  // Particle Size Birth, typed into the panel.
+  PropertiesPanel& panel = *Frame().Panel();
+  panel.Grid().SelectProperty(panel.RowProperty(1002), true);
+  PumpPending();
+  ASSERT_TRUE(PressKey("ctrl+a 2 Return"));
+  ASSERT_TRUE(PumpUntil([] { return Doc().m_particleSystem.ParticleStartSize == 2; }));
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(Time(), 40u);
+  // Exactly the moment 40 of the edited effect.
+  const EffectState edited = EffectState::Of(Doc().m_particleSystem);
+  ASSERT_TRUE(Keys("Home"));
+  View().SeekTo(40);
+  ASSERT_TRUE(Settled());
+  EXPECT_TRUE(EffectState::Of(Doc().m_particleSystem) == edited);
+
+  DialogScript dialogs;
+  dialogs.Then(Reply(wxID_OK)).Then(ChooseFile(VORNIDAX_TEST_DATA "/images/im_raw24_top_left_5x3.tga"));
+  Command(ID_TOOLS_CONFIGURE);
+  EXPECT_EQ(Time(), 0u);
+  View().SeekTo(12);
+  ASSERT_TRUE(Settled());
+  Command(ID_TOOLS_SETTEXTURE);
+  EXPECT_EQ(Doc().m_particleSystem.GetTextureFile(), "im_raw24_top_left_5x3.tga");
+  EXPECT_EQ(Time(), 0u);
+  EXPECT_EQ(dialogs.Unexpected, 0);
 }
