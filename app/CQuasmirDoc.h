@@ -9,7 +9,7 @@
 #include "app/CPerfTimer.h"
 #include "app/Document.h"
 #include "app/TimingRing.h"
-#include "app/core/EffectTimeline.h"
+#include "app/core/PlaybackTimeline.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Vector3D.h"
 
@@ -57,5 +57,5 @@ class CQuasmirDoc : public Document {
   TimingRing m_updateTimes;  // each ring keeps the index of its latest entry
   TimingRing m_drawTimes;
   // The effect's time since its last restart; play goes through it.
-  EffectTimeline m_timeline{m_particleSystem, [this](uint32_t elapsedMs) { return TimedUpdate(elapsedMs); }};
+  PlaybackTimeline m_timeline{m_particleSystem, [this](uint32_t elapsedMs) { return TimedUpdate(elapsedMs); }};
 };

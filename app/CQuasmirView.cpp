@@ -126,7 +126,7 @@ void CQuasmirView::OnDraw() {
   {
     // Between two periods of smooth play the particles stand part of the way.
     std::optional<PeriodInterpolation::Frame> between;
-    const EffectTimeline& timeline = Timeline();
+    const PlaybackTimeline& timeline = Timeline();
     if (m_animate && m_smoothPlayback && m_interpolation.Follows(timeline.Serial(), timeline.Time())) {
       between.emplace(m_interpolation, m_document->m_particleSystem, PeriodFraction());
     }

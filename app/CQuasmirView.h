@@ -29,7 +29,7 @@
 #include "render/FrameRenderer.h"
 
 class CQuasmirDoc;
-class EffectTimeline;
+class PlaybackTimeline;
 
 class CQuasmirView : public wxGLCanvas, public DocumentView {
  public:
@@ -78,7 +78,7 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
 
   // ---- Time (ViewTimeline.cpp) ------------------------------------------------------
   // Animate is play and pause; each of these pauses first.
-  EffectTimeline& Timeline() const;
+  PlaybackTimeline& Timeline() const;
   void SeekTo(uint64_t period);
   // The same without pausing: play goes on from there once it is reached.
   void GoTo(uint64_t period);

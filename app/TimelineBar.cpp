@@ -7,10 +7,10 @@
 #include <wx/stattext.h>
 
 #include "app/CQuasmirView.h"
-#include "app/core/EffectTimeline.h"
+#include "app/core/PlaybackTimeline.h"
 
 namespace {
-int SliderValue(uint64_t period) { return static_cast<int>(std::min<uint64_t>(period, EffectTimeline::kMaxLength)); }
+int SliderValue(uint64_t period) { return static_cast<int>(std::min<uint64_t>(period, PlaybackTimeline::kMaxLength)); }
 }  // namespace
 
 wxString FormatTimelineTime(uint64_t period) {
@@ -31,14 +31,14 @@ TimelineBar::TimelineBar(wxWindow* parent, CQuasmirView& view) : wxPanel(parent,
   m_playButton->SetMinSize(m_playButton->GetBestSize());
   m_playButton->SetLabel("Play");
   m_forwardButton = button(">", "One period forward (Right)");
-  m_slider = new wxSlider(this, wxID_ANY, 0, 0, SliderValue(EffectTimeline::kDefaultLength));
+  m_slider = new wxSlider(this, wxID_ANY, 0, 0, SliderValue(PlaybackTimeline::kDefaultLength));
   m_slider->SetToolTip("Drag to go through the effect's time");
-  m_timeText = new wxStaticText(this, wxID_ANY, FormatTimelineTime(EffectTimeline::kMaxLength));
+  m_timeText = new wxStaticText(this, wxID_ANY, FormatTimelineTime(PlaybackTimeline::kMaxLength));
   m_timeText->SetMinSize(m_timeText->GetBestSize());
   m_timeText->SetLabel(FormatTimelineTime(0));
   m_lengthBox = new wxSpinCtrlDouble(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                     wxSP_ARROW_KEYS, 0.05, EffectTimeline::kMaxLength / EffectTimeline::kPeriodsPerSecond,
-                                     EffectTimeline::kDefaultLength / EffectTimeline::kPeriodsPerSecond, 1.0);
+                                     wxSP_ARROW_KEYS, 0.05, PlaybackTimeline::kMaxLength / PlaybackTimeline::kPeriodsPerSecond,
+                                     PlaybackTimeline::kDefaultLength / PlaybackTimeline::kPeriodsPerSecond, 1.0);
   m_lengthBox->SetDigits(2);
   m_lengthBox->SetToolTip("The timeline's length in seconds");
 
@@ -84,14 +84,14 @@ void TimelineBar::ApplyLength() {
 }
 
 void TimelineBar::ShowState() {
-  const EffectTimeline& timeline = m_view.Timeline();
+  const PlaybackTimeline& timeline = m_view.Timeline();
   // While a seek is pending, the bar shows where it goes.
   const uint64_t time = timeline.Seeking() ? timeline.SeekTarget() : timeline.Time();
   const uint64_t length = timeline.Length();
   if (length != m_shownLength) {
     m_shownLength = length;
     m_slider->SetRange(0, SliderValue(length));
-    const double seconds = static_cast<double>(length) / EffectTimeline::kPeriodsPerSecond;
+    const double seconds = static_cast<double>(length) / PlaybackTimeline::kPeriodsPerSecond;
     if (m_lengthBox->GetValue() != seconds) m_lengthBox->SetValue(seconds);
   }
   if (m_slider->GetValue() != SliderValue(time)) m_slider->SetValue(SliderValue(time));

@@ -5,7 +5,8 @@
 #include "app/DialogPFXConfig.h"
 
 void CQuasmirView::OnToolsConfigure() {
-  DialogPFXConfig dialog(GetParent());
+  // Over the main window, whatever panels lie around the view.
+  DialogPFXConfig dialog(wxGetTopLevelParent(this));
   // Animation stays off afterwards, whether the dialog ends with OK or Cancel.
   m_animate = false;
   ScheduleNextTick();

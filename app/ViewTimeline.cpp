@@ -17,10 +17,10 @@ constexpr uint32_t kSeekProgressDelayMs = 300;
 constexpr uint32_t kDefaultFramePeriodMs = 16;  // about 60 Hz
 }  // namespace
 
-EffectTimeline& CQuasmirView::Timeline() const { return m_document->m_timeline; }
+PlaybackTimeline& CQuasmirView::Timeline() const { return m_document->m_timeline; }
 
 bool CQuasmirView::PlayPeriod() {
-  EffectTimeline& timeline = Timeline();
+  PlaybackTimeline& timeline = Timeline();
   if (m_smoothPlayback) {
     m_interpolation.Capture(m_document->m_particleSystem, timeline.Serial(), timeline.Time());
   }
@@ -43,7 +43,7 @@ void CQuasmirView::SeekTo(uint64_t period) {
 }
 
 void CQuasmirView::GoTo(uint64_t period) {
-  EffectTimeline& timeline = Timeline();
+  PlaybackTimeline& timeline = Timeline();
   if (!timeline.Seeking()) m_seekStartTick = m_clock.Now();
   timeline.SeekTo(period);
   // The first slice right away: short seeks (scrubbing, steps) end here.
@@ -52,14 +52,14 @@ void CQuasmirView::GoTo(uint64_t period) {
 }
 
 void CQuasmirView::RestartAtSameTime() {
-  const EffectTimeline& timeline = Timeline();
+  const PlaybackTimeline& timeline = Timeline();
   const uint64_t shown = timeline.Seeking() ? timeline.SeekTarget() : timeline.Time();
   RestartKeepingCamera();
   GoTo(shown);
 }
 
 void CQuasmirView::StepPeriods(int64_t delta) {
-  const EffectTimeline& timeline = Timeline();
+  const PlaybackTimeline& timeline = Timeline();
   const uint64_t from = timeline.Seeking() ? timeline.SeekTarget() : timeline.Time();
   if (delta < 0 && static_cast<uint64_t>(-delta) > from) {
     SeekTo(0);
@@ -69,7 +69,7 @@ void CQuasmirView::StepPeriods(int64_t delta) {
 }
 
 void CQuasmirView::RunPendingSeek() {
-  EffectTimeline& timeline = Timeline();
+  PlaybackTimeline& timeline = Timeline();
   if (!timeline.Seeking()) return;
   const bool done = timeline.ContinueSeek(kSeekSlice);
   m_interpolation.Clear();
@@ -102,7 +102,7 @@ void CQuasmirView::SetTimelineLength(uint64_t periods) { Timeline().SetLength(pe
 
 bool CQuasmirView::OnTimeKey(const wxKeyEvent& event) {
   if ((event.GetModifiers() & ~wxMOD_SHIFT) != 0) return false;
-  const int64_t step = event.ShiftDown() ? static_cast<int64_t>(EffectTimeline::kPeriodsPerSecond) : 1;
+  const int64_t step = event.ShiftDown() ? static_cast<int64_t>(PlaybackTimeline::kPeriodsPerSecond) : 1;
   switch (event.GetKeyCode()) {
     case WXK_RIGHT:
     case WXK_NUMPAD_RIGHT:

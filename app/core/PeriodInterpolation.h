@@ -14,7 +14,7 @@ class ParticleSystem;
 class PeriodInterpolation {
  public:
   // Keeps the positions and ages of the pool as it is now, at time `time`
-  // of state serial `serial` (EffectTimeline::Time and Serial), right before
+  // of state serial `serial` (PlaybackTimeline::Time and Serial), right before
   // a period of play.
   void Capture(const ParticleSystem& system, uint64_t serial, uint64_t time);
   void Clear();

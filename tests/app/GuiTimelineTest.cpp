@@ -26,7 +26,7 @@
 using namespace gui;
 
 namespace {
-EffectTimeline& Timeline() { return Doc().m_timeline; }
+PlaybackTimeline& Timeline() { return Doc().m_timeline; }
 uint64_t Time() { return Timeline().Time(); }
 TimelineBar& Bar() { return *Frame().m_timelineBar; }
 // Keys and clicks start seeks; they end in the idle processing.
@@ -129,6 +129,7 @@ TEST(GuiTimeline, ButtonsPlayPauseStepAndGoBackToTheStart) {
 
 TEST(GuiTimeline, DraggingTheSliderScrubsThroughTheMomentsItPasses) {
   const EffectState played = PlayTo(60);
+  const uint64_t playedTime = Time();
   Command(ID_TOOLS_ANIMATE);  // playing again: the slider pauses first
   std::set<int> visited;
   Bar().m_slider->Bind(wxEVT_SLIDER, [&](wxCommandEvent& event) {
@@ -154,7 +155,7 @@ TEST(GuiTimeline, DraggingTheSliderScrubsThroughTheMomentsItPasses) {
   EXPECT_EQ(Time(), static_cast<uint64_t>(slider.GetValue()));
   EXPECT_GT(Time(), 100u);
   // Scrubbing back to the moment played gives exactly that state.
-  View().SeekTo(60);
+  View().SeekTo(playedTime);
   Settled();
   EXPECT_TRUE(EffectState::Of(Doc().m_particleSystem) == played);
 }
@@ -173,7 +174,7 @@ TEST(GuiTimeline, TheLengthIsEditableAndPlayPastTheEndExtendsIt) {
   EXPECT_TRUE(PumpUntil([] { return Bar().m_slider->GetMax() == 10; }));
   EXPECT_FALSE(View().m_animate);
   PlayTo(11);
-  EXPECT_EQ(Timeline().Length(), 10 + EffectTimeline::kDefaultLength);
+  EXPECT_EQ(Timeline().Length(), 10 + PlaybackTimeline::kDefaultLength);
   EXPECT_TRUE(PumpUntil([] { return Bar().m_lengthBox->GetValue() == 10.5; }));
 }
 
@@ -250,7 +251,7 @@ TEST(GuiTimeline, TheStatusBarShowsLiveFigures) {
 
 TEST(GuiTimeline, ALongSeekShowsItsProgressAndEscapeCancelsIt) {
   wxStatusBar& bar = *Frame().GetStatusBar();
-  View().SeekTo(EffectTimeline::kMaxLength);
+  View().SeekTo(PlaybackTimeline::kMaxLength);
   ASSERT_TRUE(Timeline().Seeking());
   EXPECT_TRUE(PumpUntil([&] { return bar.GetStatusText(CMainFrame::kMessagePane).StartsWith("Going to 86400.000 s: "); }));
   ASSERT_TRUE(PressKey("Escape"));
@@ -258,7 +259,7 @@ TEST(GuiTimeline, ALongSeekShowsItsProgressAndEscapeCancelsIt) {
   EXPECT_EQ(bar.GetStatusText(CMainFrame::kMessagePane), "Ready");
   const uint64_t reached = Time();
   EXPECT_GT(reached, 0u);
-  EXPECT_LT(reached, EffectTimeline::kMaxLength);
+  EXPECT_LT(reached, PlaybackTimeline::kMaxLength);
   // The moment reached is exact: stepping back and forth gives it again.
   const EffectState state = EffectState::Of(Doc().m_particleSystem);
   ASSERT_TRUE(Keys("Left Right"));

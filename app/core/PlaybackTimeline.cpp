@@ -1,4 +1,4 @@
-#include "app/core/EffectTimeline.h"
+#include "app/core/PlaybackTimeline.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -9,10 +9,10 @@
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
 
-EffectTimeline::EffectTimeline(ParticleSystem& system, TimedUpdate timedUpdate)
+PlaybackTimeline::PlaybackTimeline(ParticleSystem& system, TimedUpdate timedUpdate)
     : m_system(system), m_timedUpdate(std::move(timedUpdate)) {}
 
-bool EffectTimeline::Restart() {
+bool PlaybackTimeline::Restart() {
   m_startRandomState = GetRandomState();
   m_started = true;
   m_time = 0;
@@ -21,9 +21,9 @@ bool EffectTimeline::Restart() {
   return m_system.Restart();
 }
 
-void EffectTimeline::SetLength(uint64_t periods) { m_length = std::clamp<uint64_t>(periods, 1, kMaxLength); }
+void PlaybackTimeline::SetLength(uint64_t periods) { m_length = std::clamp<uint64_t>(periods, 1, kMaxLength); }
 
-bool EffectTimeline::PlayPeriod() {
+bool PlaybackTimeline::PlayPeriod() {
   m_seeking = false;
   if (Loop && m_time >= m_length) {
     Rewind();
@@ -35,7 +35,7 @@ bool EffectTimeline::PlayPeriod() {
   return changed;
 }
 
-void EffectTimeline::SeekTo(uint64_t period) {
+void PlaybackTimeline::SeekTo(uint64_t period) {
   period = std::min(period, kMaxLength);
   if (period > m_length) SetLength(period);
   m_target = period;
@@ -43,7 +43,7 @@ void EffectTimeline::SeekTo(uint64_t period) {
   m_seekFrom = period < m_time ? 0 : m_time;
 }
 
-bool EffectTimeline::ContinueSeek(std::chrono::steady_clock::duration budget) {
+bool PlaybackTimeline::ContinueSeek(std::chrono::steady_clock::duration budget) {
   if (!m_seeking) return true;
   const auto deadline = std::chrono::steady_clock::now() + budget;
   if (m_target < m_time) {
@@ -63,7 +63,7 @@ bool EffectTimeline::ContinueSeek(std::chrono::steady_clock::duration budget) {
   return !m_seeking;
 }
 
-void EffectTimeline::FinishSeek(const std::function<bool()>& cancel) {
+void PlaybackTimeline::FinishSeek(const std::function<bool()>& cancel) {
   while (m_seeking) {
     if (cancel && cancel()) {
       CancelSeek();
@@ -73,14 +73,14 @@ void EffectTimeline::FinishSeek(const std::function<bool()>& cancel) {
   }
 }
 
-double EffectTimeline::SeekProgress() const {
+double PlaybackTimeline::SeekProgress() const {
   if (!m_seeking || m_target <= m_seekFrom) return m_seeking ? 0.0 : 1.0;
   const uint64_t done = m_time >= m_seekFrom && m_time <= m_target ? m_time - m_seekFrom : 0;
   return static_cast<double>(done) / static_cast<double>(m_target - m_seekFrom);
 }
 
 // The state at time 0 again: the same generator state, the same Restart.
-void EffectTimeline::Rewind() {
+void PlaybackTimeline::Rewind() {
   SetRandomState(m_startRandomState);
   m_system.Restart();
   m_time = 0;
@@ -88,13 +88,13 @@ void EffectTimeline::Rewind() {
   ++m_serial;
 }
 
-void EffectTimeline::StepOnePeriod() {
+void PlaybackTimeline::StepOnePeriod() {
   m_system.Update(kPeriodMs);
   ++m_time;
 }
 
 std::string FormatEffectTime(uint64_t period) {
-  const uint64_t ms = period * EffectTimeline::kPeriodMs;
+  const uint64_t ms = period * PlaybackTimeline::kPeriodMs;
   char text[48];
   std::snprintf(text, sizeof text, "%" PRIu64 ".%03" PRIu64 " s", ms / 1000, ms % 1000);
   return text;
@@ -102,7 +102,7 @@ std::string FormatEffectTime(uint64_t period) {
 
 uint64_t PeriodsFromSeconds(double seconds) {
   if (!(seconds > 0)) return 0;
-  const double periods = std::round(seconds * EffectTimeline::kPeriodsPerSecond);
-  if (periods >= static_cast<double>(EffectTimeline::kMaxLength)) return EffectTimeline::kMaxLength;
+  const double periods = std::round(seconds * PlaybackTimeline::kPeriodsPerSecond);
+  if (periods >= static_cast<double>(PlaybackTimeline::kMaxLength)) return PlaybackTimeline::kMaxLength;
   return static_cast<uint64_t>(periods);
 }

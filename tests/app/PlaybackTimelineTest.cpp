@@ -7,7 +7,7 @@
 #include <map>
 
 #include "EffectState.h"
-#include "app/core/EffectTimeline.h"
+#include "app/core/PlaybackTimeline.h"
 #include "sim/NewDocumentEffect.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
@@ -56,7 +56,7 @@ struct Timed {
   }
   ParticleSystem system;
   int timedUpdates = 0;
-  EffectTimeline timeline{system, [this](uint32_t elapsedMs) {
+  PlaybackTimeline timeline{system, [this](uint32_t elapsedMs) {
                             ++timedUpdates;
                             return system.Update(elapsedMs) > 0;
                           }};
@@ -75,9 +75,9 @@ std::vector<EffectState> PlayedStates(const Effect& effect, uint32_t seed, uint6
   return states;
 }
 
-class EffectTimelineTest : public ::testing::TestWithParam<Effect> {};
+class PlaybackTimelineTest : public ::testing::TestWithParam<Effect> {};
 
-TEST_P(EffectTimelineTest, SeeksAndStepsReachThePlayedState) {
+TEST_P(PlaybackTimelineTest, SeeksAndStepsReachThePlayedState) {
   const uint32_t seed = 12345;
   const uint64_t last = 60;
   const std::vector<EffectState> played = PlayedStates(GetParam(), seed, last);
@@ -103,10 +103,10 @@ TEST_P(EffectTimelineTest, SeeksAndStepsReachThePlayedState) {
   EXPECT_EQ(timed.timedUpdates, timed_before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, EffectTimelineTest, ::testing::ValuesIn(kEffects),
+INSTANTIATE_TEST_SUITE_P(Effects, PlaybackTimelineTest, ::testing::ValuesIn(kEffects),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(EffectTimeline, ASeekInSlicesCanMoveItsTargetAndBeCancelled) {
+TEST(PlaybackTimeline, ASeekInSlicesCanMoveItsTargetAndBeCancelled) {
   const std::vector<EffectState> played = PlayedStates(kEffects[1], 7, 80);
   SetRandomState(7);
   Timed timed(kEffects[1]);
@@ -130,14 +130,14 @@ TEST(EffectTimeline, ASeekInSlicesCanMoveItsTargetAndBeCancelled) {
   EXPECT_TRUE(EffectState::Of(timed.system) == played[32]);
 }
 
-TEST(EffectTimeline, PlayPassingTheEndExtendsTheTimelineAndLoopGoesBackToZero) {
+TEST(PlaybackTimeline, PlayPassingTheEndExtendsTheTimelineAndLoopGoesBackToZero) {
   const std::vector<EffectState> played = PlayedStates(kEffects[0], 99, 8);
   SetRandomState(99);
   Timed timed(kEffects[0]);
   timed.timeline.SetLength(3);
   for (int i = 0; i < 4; ++i) timed.timeline.PlayPeriod();
   EXPECT_EQ(timed.timeline.Time(), 4u);
-  EXPECT_EQ(timed.timeline.Length(), 3 + EffectTimeline::kDefaultLength);
+  EXPECT_EQ(timed.timeline.Length(), 3 + PlaybackTimeline::kDefaultLength);
 
   timed.timeline.SetLength(5);
   timed.timeline.Loop = true;
@@ -154,7 +154,7 @@ TEST(EffectTimeline, PlayPassingTheEndExtendsTheTimelineAndLoopGoesBackToZero) {
   EXPECT_EQ(timed.timeline.Length(), 5u);
 }
 
-TEST(EffectTimeline, RestartGoesToZeroAndForgetsAPendingSeek) {
+TEST(PlaybackTimeline, RestartGoesToZeroAndForgetsAPendingSeek) {
   Timed timed(kEffects[0]);
   timed.timeline.SeekTo(500);
   EXPECT_EQ(timed.timeline.Length(), 500u);
@@ -167,18 +167,18 @@ TEST(EffectTimeline, RestartGoesToZeroAndForgetsAPendingSeek) {
   EXPECT_EQ(timed.system.CountLivingParticles(), 30u);
   // Seeking beyond a day stops at a day.
   timed.timeline.SeekTo(UINT64_MAX);
-  EXPECT_EQ(timed.timeline.SeekTarget(), EffectTimeline::kMaxLength);
+  EXPECT_EQ(timed.timeline.SeekTarget(), PlaybackTimeline::kMaxLength);
   timed.timeline.CancelSeek();
   timed.timeline.SetLength(0);
   EXPECT_EQ(timed.timeline.Length(), 1u);
 }
 
-TEST(EffectTimeline, TimesAreWrittenInWholeMilliseconds) {
+TEST(PlaybackTimeline, TimesAreWrittenInWholeMilliseconds) {
   const std::map<uint64_t, std::string> cases = {
       {0, "0.000 s"}, {1, "0.050 s"}, {20, "1.000 s"}, {47, "2.350 s"}, {1728000, "86400.000 s"}};
   for (const auto& [period, text] : cases) EXPECT_EQ(FormatEffectTime(period), text);
   const std::vector<std::pair<double, uint64_t>> seconds = {
-      {0, 0}, {-1, 0}, {NAN, 0}, {0.024, 0}, {0.026, 1}, {2.35, 47}, {10, 200}, {1e30, EffectTimeline::kMaxLength}};
+      {0, 0}, {-1, 0}, {NAN, 0}, {0.024, 0}, {0.026, 1}, {2.35, 47}, {10, 200}, {1e30, PlaybackTimeline::kMaxLength}};
   for (const auto& [value, periods] : seconds) EXPECT_EQ(PeriodsFromSeconds(value), periods) << value;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The effect's time t: whole periods of 50 ms since the effect's last
-// Restart. The state at time t is the state after Restart followed by t
+// The viewer's timeline: the effect's time t (whole periods of 50 ms since
+// the effect's last Restart), the timeline's length, Loop, play one period
+// at a time, and seeks. The state at time t is the state after Restart followed by t
 // calls of Update(50), starting from the generator state of that Restart;
 // play, steps and seeks all reach exactly that state (records, pool order,
 // generator state).
@@ -16,7 +17,7 @@
 
 class ParticleSystem;
 
-class EffectTimeline {
+class PlaybackTimeline {
  public:
   static constexpr uint32_t kPeriodMs = 50;
   static constexpr uint64_t kPeriodsPerSecond = 1000 / kPeriodMs;
@@ -29,7 +30,7 @@ class EffectTimeline {
   using TimedUpdate = std::function<bool(uint32_t elapsedMs)>;
 
   // `system` outlives the timeline.
-  EffectTimeline(ParticleSystem& system, TimedUpdate timedUpdate);
+  PlaybackTimeline(ParticleSystem& system, TimedUpdate timedUpdate);
 
   // Restarts the effect (ParticleSystem::Restart) at time 0 and forgets any
   // pending seek; false when its pool could not be allocated.
