@@ -51,7 +51,10 @@ bool CQuasmirDoc::OnSaveDocument(const std::string& path) {
 
 bool CQuasmirDoc::TimedUpdate(uint32_t elapsedMs) {
   m_timer.Start();
-  const int32_t steps = m_particleSystem.Update(elapsedMs);
+  int32_t steps = 0;
+  for (uint32_t period = 0; period < elapsedMs / EffectTimeline::kPeriodMilliseconds; ++period) {
+    steps += m_effectTime.Advance();
+  }
   m_timer.Stop();
   m_updateTimes.Record(m_timer.ElapsedMilliseconds());
   return steps > 0;

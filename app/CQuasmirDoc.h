@@ -29,8 +29,9 @@ class CQuasmirDoc : public Document {
   // (SingleDocTemplate) reports a failure.
   bool OnSaveDocument(const std::string& path) override;
 
-  // Advances the effect by `elapsedMs` and records how long Update took;
-  // true when at least one simulation step ran.
+  // Plays `elapsedMs` of the effect's time, in whole periods of 50 ms
+  // (m_effectTime), and records how long it took; true when at least one
+  // simulation step ran.
   bool TimedUpdate(uint32_t elapsedMs);
   // Box from the effect's size, then a fresh pool at time 0 of the
   // timeline. False, after a message naming the number of particles, when
@@ -56,6 +57,9 @@ class CQuasmirDoc : public Document {
   Vec3 m_boxHalfExtents{10, 10, 10};
   TimingRing m_updateTimes;  // each ring keeps the index of its latest entry
   TimingRing m_drawTimes;
-  // The effect's time since its last restart; play goes through it.
-  PlaybackTimeline m_timeline{m_particleSystem, [this](uint32_t elapsedMs) { return TimedUpdate(elapsedMs); }};
+  // The effect's time since its last restart, with its checkpoints: every
+  // change of the effect's state goes through it.
+  EffectTimeline m_effectTime{m_particleSystem};
+  // The viewer's timeline over it: length, Loop, play, seeks in slices.
+  PlaybackTimeline m_timeline{m_effectTime, [this](uint32_t elapsedMs) { return TimedUpdate(elapsedMs); }};
 };

@@ -15,7 +15,7 @@ bool DialogInfo::TransferDataToWindow() {
   const std::pair<int, const wxString*> texts[] = {
       {IDC_LAST_UPDATE, &m_lastUpdateText},   {IDC_AVERAGE_UPDATE, &m_averageUpdateText},
       {IDC_LAST_DRAW, &m_lastDrawText},       {IDC_AVERAGE_DRAW, &m_averageDrawText},
-      {IDC_LIVING_PARTICLES, &m_livingParticlesText},
+      {IDC_LIVING_PARTICLES, &m_livingParticlesText}, {IDC_FINGERPRINT, &m_fingerprintText},
   };
   for (const auto& [id, text] : texts) {
     if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(id))) label->SetLabel(*text);

@@ -63,6 +63,7 @@ enum ResourceId : int {
   IDC_LAST_DRAW = 1022,
   IDC_AVERAGE_DRAW = 1023,
   IDC_LIVING_PARTICLES = 1024,
+  IDC_FINGERPRINT = 1025,
 };
 
 inline constexpr int kMaxRecentFiles = 8;

@@ -1,7 +1,9 @@
-// The Current Info command: a snapshot of the timings and the particle count.
+// The Current Info command: a snapshot of the timings, the particle count and
+// the fingerprint of the state at the time shown.
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
 #include "app/DialogInfo.h"
+#include "sim/StateFingerprint.h"
 
 void CQuasmirView::OnViewCurrentInfo() {
   DialogInfo dialog;
@@ -14,6 +16,7 @@ void CQuasmirView::OnViewCurrentInfo() {
       "Average Last 50 Render Times: " + FormatMilliseconds(doc.AverageDrawTime()) + " ms";
   dialog.m_livingParticlesText =
       wxString::Format("Current Living Particles: %u", doc.m_particleSystem.CountLivingParticles());
+  dialog.m_fingerprintText = "Fingerprint: " + FingerprintText(doc.m_timeline.Fingerprint());
   m_animate = false;
   ScheduleNextTick();
   dialog.ShowModal();

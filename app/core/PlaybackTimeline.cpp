@@ -6,32 +6,26 @@
 #include <cstdio>
 #include <utility>
 
-#include "sim/ParticleSystem.h"
-#include "sim/Random.h"
-
-PlaybackTimeline::PlaybackTimeline(ParticleSystem& system, TimedUpdate timedUpdate)
-    : m_system(system), m_timedUpdate(std::move(timedUpdate)) {}
+PlaybackTimeline::PlaybackTimeline(EffectTimeline& effectTime, TimedUpdate timedUpdate)
+    : m_effectTime(effectTime), m_timedUpdate(std::move(timedUpdate)) {}
 
 bool PlaybackTimeline::Restart() {
-  m_startRandomState = GetRandomState();
-  m_started = true;
-  m_time = 0;
   m_seeking = false;
   ++m_serial;
-  return m_system.Restart();
+  return m_effectTime.Restart();
 }
 
 void PlaybackTimeline::SetLength(uint64_t periods) { m_length = std::clamp<uint64_t>(periods, 1, kMaxLength); }
 
 bool PlaybackTimeline::PlayPeriod() {
   m_seeking = false;
-  if (Loop && m_time >= m_length) {
-    Rewind();
+  if (Loop && Time() >= m_length) {
+    m_effectTime.Seek(0);
+    ++m_serial;
     return true;
   }
   const bool changed = m_timedUpdate(kPeriodMs);
-  ++m_time;
-  if (!Loop && m_time > m_length) SetLength(m_length + kDefaultLength);
+  if (!Loop && Time() > m_length) SetLength(m_length + kDefaultLength);
   return changed;
 }
 
@@ -39,27 +33,24 @@ void PlaybackTimeline::SeekTo(uint64_t period) {
   period = std::min(period, kMaxLength);
   if (period > m_length) SetLength(period);
   m_target = period;
-  m_seeking = period != m_time;
-  m_seekFrom = period < m_time ? 0 : m_time;
+  m_seeking = period != Time();
+  m_seekTotal = 0;
+  m_seekRemaining = 0;
 }
 
 bool PlaybackTimeline::ContinueSeek(std::chrono::steady_clock::duration budget) {
   if (!m_seeking) return true;
   const auto deadline = std::chrono::steady_clock::now() + budget;
-  if (m_target < m_time) {
-    if (!m_started) {
-      // Nothing to go back to: the effect was never restarted here.
-      m_seeking = false;
-      return true;
-    }
-    Rewind();
-  }
-  while (m_time < m_target) {
-    StepOnePeriod();
-    if (std::chrono::steady_clock::now() >= deadline) break;
-  }
+  bool sliceOver = false;
+  const bool reached = m_effectTime.Seek(m_target, [&](uint64_t done, uint64_t total) {
+    if (m_seekTotal == 0) m_seekTotal = total;
+    m_seekRemaining = total - done;
+    sliceOver = std::chrono::steady_clock::now() >= deadline;
+    return !sliceOver;
+  });
   ++m_serial;
-  if (m_time == m_target) m_seeking = false;
+  // Not reached and not stopped here: the pool could not be allocated.
+  if (reached || !sliceOver) m_seeking = false;
   return !m_seeking;
 }
 
@@ -74,23 +65,9 @@ void PlaybackTimeline::FinishSeek(const std::function<bool()>& cancel) {
 }
 
 double PlaybackTimeline::SeekProgress() const {
-  if (!m_seeking || m_target <= m_seekFrom) return m_seeking ? 0.0 : 1.0;
-  const uint64_t done = m_time >= m_seekFrom && m_time <= m_target ? m_time - m_seekFrom : 0;
-  return static_cast<double>(done) / static_cast<double>(m_target - m_seekFrom);
-}
-
-// The state at time 0 again: the same generator state, the same Restart.
-void PlaybackTimeline::Rewind() {
-  SetRandomState(m_startRandomState);
-  m_system.Restart();
-  m_time = 0;
-  m_seekFrom = 0;
-  ++m_serial;
-}
-
-void PlaybackTimeline::StepOnePeriod() {
-  m_system.Update(kPeriodMs);
-  ++m_time;
+  if (!m_seeking) return 1.0;
+  if (m_seekTotal == 0) return 0.0;
+  return static_cast<double>(m_seekTotal - m_seekRemaining) / static_cast<double>(m_seekTotal);
 }
 
 std::string FormatEffectTime(uint64_t period) {

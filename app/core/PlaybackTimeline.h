@@ -15,28 +15,32 @@
 #include <functional>
 #include <string>
 
-class ParticleSystem;
+#include "sim/EffectTimeline.h"
 
 class PlaybackTimeline {
  public:
-  static constexpr uint32_t kPeriodMs = 50;
+  static constexpr uint32_t kPeriodMs = EffectTimeline::kPeriodMilliseconds;
   static constexpr uint64_t kPeriodsPerSecond = 1000 / kPeriodMs;
   static constexpr uint64_t kDefaultLength = 10 * kPeriodsPerSecond;  // 10 s
   // The longest timeline: one day.
   static constexpr uint64_t kMaxLength = 24 * 3600 * kPeriodsPerSecond;
 
-  // One period of play: the document's timed update, given kPeriodMs; true
-  // when the effect ran at least one simulation step.
+  // One period of play: the document's timed update, given kPeriodMs, which
+  // plays the effect's next period (EffectTimeline::Advance); true when the
+  // effect ran at least one simulation step.
   using TimedUpdate = std::function<bool(uint32_t elapsedMs)>;
 
-  // `system` outlives the timeline.
-  PlaybackTimeline(ParticleSystem& system, TimedUpdate timedUpdate);
+  // `effectTime` (the effect's time, its checkpoints and seeks) outlives
+  // the timeline.
+  PlaybackTimeline(EffectTimeline& effectTime, TimedUpdate timedUpdate);
 
-  // Restarts the effect (ParticleSystem::Restart) at time 0 and forgets any
-  // pending seek; false when its pool could not be allocated.
+  // Restarts the effect at time 0 and forgets any pending seek; false when
+  // its pool could not be allocated.
   bool Restart();
 
-  uint64_t Time() const { return m_time; }
+  uint64_t Time() const { return m_effectTime.Time(); }
+  // The state's fingerprint (StateFingerprint) at Time().
+  uint64_t Fingerprint() const { return m_effectTime.Fingerprint(); }
   // The timeline's end, in periods (at least 1).
   uint64_t Length() const { return m_length; }
   void SetLength(uint64_t periods);
@@ -53,8 +57,10 @@ class PlaybackTimeline {
   void SeekTo(uint64_t period);
   bool Seeking() const { return m_seeking; }
   uint64_t SeekTarget() const { return m_target; }
-  // Works on the pending seek for at most about `budget`; true when no seek
-  // is left pending (the state is then exactly that of the target).
+  // Works on the pending seek for at most about `budget` (at least one
+  // period); true when no seek is left pending: the state is then exactly
+  // that of the target, or of time 0 with an empty pool when a replay could
+  // not allocate it.
   bool ContinueSeek(std::chrono::steady_clock::duration budget);
   // Runs the pending seek to its end (or until `cancel` returns true).
   void FinishSeek(const std::function<bool()>& cancel = {});
@@ -70,22 +76,16 @@ class PlaybackTimeline {
   uint64_t Serial() const { return m_serial; }
 
  private:
-  // Back to the state at time 0.
-  void Rewind();
-  void StepOnePeriod();
-
-  ParticleSystem& m_system;
+  EffectTimeline& m_effectTime;
   TimedUpdate m_timedUpdate;
-  uint64_t m_time = 0;
   uint64_t m_length = kDefaultLength;
   uint64_t m_serial = 0;
-  // The generator's state right before the last Restart.
-  uint32_t m_startRandomState = 0;
-  bool m_started = false;
 
   bool m_seeking = false;
   uint64_t m_target = 0;
-  uint64_t m_seekFrom = 0;
+  // Periods the pending seek simulates in all, and those still to do.
+  uint64_t m_seekTotal = 0;
+  uint64_t m_seekRemaining = 0;
 };
 
 // "2.350 s": the time of `period` in seconds with three decimals, computed

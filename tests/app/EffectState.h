@@ -1,23 +1,23 @@
 #pragma once
 // The whole simulation state of an effect, copied for comparison: every
-// record in pool order, the step backlog and the generator's state.
+// record in pool order, the step backlog and the effect's generator state
+// (EffectTimeline::GeneratorState).
 
 #include <cstring>
 #include <vector>
 
 #include "sim/ParticleSystem.h"
-#include "sim/Random.h"
 
 struct EffectState {
   std::vector<Particle> Records;
   uint32_t PendingMilliseconds = 0;
   uint32_t RandomState = 0;
 
-  static EffectState Of(const ParticleSystem& system) {
+  static EffectState Of(const ParticleSystem& system, uint32_t generator) {
     EffectState state;
     for (size_t slot = 0; slot < system.PoolSize(); ++slot) state.Records.push_back(system.ParticleAt(slot));
     state.PendingMilliseconds = system.PendingMilliseconds();
-    state.RandomState = GetRandomState();
+    state.RandomState = generator;
     return state;
   }
 

@@ -7,13 +7,13 @@
 
 #include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
-#include "EffectState.h"
 #include "GuiHarness.h"
 #include "app/CMainFrame.h"
 #include "app/CQuasmirDoc.h"
@@ -55,17 +55,18 @@ bool ClickOn(wxWindow& window, wxPoint at = wxDefaultPosition) {
   return sent && Settled();
 }
 
-// Plays until the time has reached `period` and pauses; the moment played.
-EffectState PlayTo(uint64_t period) {
+// Plays until the time has reached `period` and pauses; the fingerprint of
+// the moment played.
+uint64_t PlayTo(uint64_t period) {
   if (!View().m_animate) Command(ID_TOOLS_ANIMATE);
   EXPECT_TRUE(PumpUntil([&] { return Time() >= period; }, 20000));
   Command(ID_TOOLS_ANIMATE);
-  return EffectState::Of(Doc().m_particleSystem);
+  return Timeline().Fingerprint();
 }
 }  // namespace
 
 TEST(GuiTimeline, TimeKeysStepAndSeekAndPauseFirst) {
-  const EffectState played = PlayTo(25);
+  const uint64_t played = PlayTo(25);
   const uint64_t playedTime = Time();
 
   // Each key pauses the animation first.
@@ -89,7 +90,7 @@ TEST(GuiTimeline, TimeKeysStepAndSeekAndPauseFirst) {
   ASSERT_TRUE(Keys("Home"));
   for (uint64_t t = 0; t < playedTime; ++t) ASSERT_TRUE(Keys("Right"));
   ASSERT_EQ(Time(), playedTime);
-  EXPECT_TRUE(EffectState::Of(Doc().m_particleSystem) == played);
+  EXPECT_EQ(Timeline().Fingerprint(), played);
   EXPECT_EQ(Bar().m_slider->GetValue(), static_cast<int>(playedTime));
   EXPECT_FALSE(Doc().IsModified());
 }
@@ -128,7 +129,7 @@ TEST(GuiTimeline, ButtonsPlayPauseStepAndGoBackToTheStart) {
 }
 
 TEST(GuiTimeline, DraggingTheSliderScrubsThroughTheMomentsItPasses) {
-  const EffectState played = PlayTo(60);
+  const uint64_t played = PlayTo(60);
   const uint64_t playedTime = Time();
   Command(ID_TOOLS_ANIMATE);  // playing again: the slider pauses first
   std::set<int> visited;
@@ -157,7 +158,7 @@ TEST(GuiTimeline, DraggingTheSliderScrubsThroughTheMomentsItPasses) {
   // Scrubbing back to the moment played gives exactly that state.
   View().SeekTo(playedTime);
   Settled();
-  EXPECT_TRUE(EffectState::Of(Doc().m_particleSystem) == played);
+  EXPECT_EQ(Timeline().Fingerprint(), played);
 }
 
 TEST(GuiTimeline, TheLengthIsEditableAndPlayPastTheEndExtendsIt) {
@@ -182,7 +183,7 @@ TEST(GuiTimeline, LoopPlaysFromZeroToTheEndAgainAndAgain) {
   View().SetTimelineLength(8);
   Command(ID_VIEW_LOOP);
   EXPECT_TRUE(MenuChecked(ID_VIEW_LOOP));
-  const EffectState start = EffectState::Of(Doc().m_particleSystem);
+  const uint64_t start = Timeline().Fingerprint();
   ASSERT_TRUE(PressKey("Return"));
   uint64_t highest = 0;
   int wraps = 0;
@@ -197,7 +198,7 @@ TEST(GuiTimeline, LoopPlaysFromZeroToTheEndAgainAndAgain) {
   EXPECT_EQ(wraps, 2);
   EXPECT_EQ(highest, 8u);
   ASSERT_TRUE(Keys("Home"));
-  EXPECT_TRUE(EffectState::Of(Doc().m_particleSystem) == start);
+  EXPECT_EQ(Timeline().Fingerprint(), start);
   Command(ID_VIEW_LOOP);
   EXPECT_FALSE(MenuChecked(ID_VIEW_LOOP));
 }
@@ -261,10 +262,10 @@ TEST(GuiTimeline, ALongSeekShowsItsProgressAndEscapeCancelsIt) {
   EXPECT_GT(reached, 0u);
   EXPECT_LT(reached, PlaybackTimeline::kMaxLength);
   // The moment reached is exact: stepping back and forth gives it again.
-  const EffectState state = EffectState::Of(Doc().m_particleSystem);
+  const uint64_t state = Timeline().Fingerprint();
   ASSERT_TRUE(Keys("Left Right"));
   EXPECT_EQ(Time(), reached);
-  EXPECT_TRUE(EffectState::Of(Doc().m_particleSystem) == state);
+  EXPECT_EQ(Timeline().Fingerprint(), state);
 }
 
 TEST(GuiTimeline, APanelEditKeepsTheTimeShownWhileConfigureAndSetTextureRestart) {
@@ -279,11 +280,11 @@ TEST(GuiTimeline, APanelEditKeepsTheTimeShownWhileConfigureAndSetTextureRestart)
   ASSERT_TRUE(Settled());
   EXPECT_EQ(Time(), 40u);
   // Exactly the moment 40 of the edited effect.
-  const EffectState edited = EffectState::Of(Doc().m_particleSystem);
+  const uint64_t edited = Timeline().Fingerprint();
   ASSERT_TRUE(Keys("Home"));
   View().SeekTo(40);
   ASSERT_TRUE(Settled());
-  EXPECT_TRUE(EffectState::Of(Doc().m_particleSystem) == edited);
+  EXPECT_EQ(Timeline().Fingerprint(), edited);
 
   DialogScript dialogs;
   dialogs.Then(Reply(wxID_OK)).Then(ChooseFile(VORNIDAX_TEST_DATA "/images/im_raw24_top_left_5x3.tga"));
@@ -295,4 +296,27 @@ TEST(GuiTimeline, APanelEditKeepsTheTimeShownWhileConfigureAndSetTextureRestart)
   EXPECT_EQ(Doc().m_particleSystem.GetTextureFile(), "im_raw24_top_left_5x3.tga");
   EXPECT_EQ(Time(), 0u);
   EXPECT_EQ(dialogs.Unexpected, 0);
+}
+
+TEST(GuiTimeline, AMomentIsTheSameInTheViewerCurrentInfoAndTheCommandLine) {
+  // The program started on the new-document effect, restarted once from the
+  // generator's first state, as a fresh vornidax-cli run does.
+  View().SeekTo(37);
+  ASSERT_TRUE(Settled());
+  wxString shown;
+  {
+    DialogScript dialogs;
+    dialogs.Then([&](wxDialog& dialog) {
+      dialog.TransferDataToWindow();
+      if (auto* label = dynamic_cast<wxStaticText*>(dialog.FindWindow(IDC_FINGERPRINT))) shown = label->GetLabel();
+      return static_cast<int>(wxID_OK);
+    });
+    Command(ID_VIEW_CURRENTINFO);
+  }
+  wxArrayString output, errors;
+  ASSERT_EQ(wxExecute(wxString(VORNIDAX_CLI) + " simulate --updates 37 --hash", output, errors, wxEXEC_SYNC), 0);
+  ASSERT_EQ(output.size(), 37u);
+  const wxString cliHash = output.Last().AfterLast(' ');
+  EXPECT_EQ(shown, "Fingerprint: " + cliHash);
+  EXPECT_EQ(cliHash, wxString::Format("%016llx", static_cast<unsigned long long>(Timeline().Fingerprint())));
 }

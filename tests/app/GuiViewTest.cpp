@@ -15,6 +15,7 @@
 #include "app/CQuasmirView.h"
 #include "app/ResourceIds.h"
 #include "render/Camera3D.h"
+#include "sim/StateFingerprint.h"
 #include "render/GLCamera.h"
 
 using namespace gui;
@@ -166,7 +167,7 @@ TEST(GuiView, CurrentInfoShowsASnapshotOfTheTimings) {
   auto readTexts = [&](wxDialog& dialog) {
     dialog.TransferDataToWindow();
     for (int id : {IDC_LAST_UPDATE, IDC_AVERAGE_UPDATE, IDC_LAST_DRAW, IDC_AVERAGE_DRAW,
-                   IDC_LIVING_PARTICLES}) {
+                   IDC_LIVING_PARTICLES, IDC_FINGERPRINT}) {
       auto* label = dynamic_cast<wxStaticText*>(dialog.FindWindow(id));
       texts.push_back(label ? label->GetLabel() : wxString("(missing)"));
     }
@@ -179,12 +180,15 @@ TEST(GuiView, CurrentInfoShowsASnapshotOfTheTimings) {
     ASSERT_EQ(dialogs.Seen.size(), 1u);
     EXPECT_EQ(dialogs.Seen[0].Title, "Current Info");
   }
-  ASSERT_EQ(texts.size(), 5u);
+  ASSERT_EQ(texts.size(), 6u);
   EXPECT_EQ(texts[0], "Last Update Time: 0.000 ms");
   EXPECT_EQ(texts[1], "Average Last 50 Update Times: 0.000 ms");
   EXPECT_TRUE(texts[2].StartsWith("Last Render Time: ") && texts[2].EndsWith(" ms")) << texts[2];
   EXPECT_TRUE(texts[3].StartsWith("Average Last 50 Render Times: ")) << texts[3];
   EXPECT_EQ(texts[4], "Current Living Particles: 30");
+  // The state's fingerprint, 16 hex digits.
+  EXPECT_EQ(texts[5], "Fingerprint: " + FingerprintText(Doc().m_timeline.Fingerprint()));
+  EXPECT_EQ(texts[5].length(), 13u + 16u);
   // After some animation the update figures are the ring's.
   Command(ID_TOOLS_ANIMATE);
   ASSERT_TRUE(PumpUntil([] { return Doc().m_updateTimes.Index >= 4; }));

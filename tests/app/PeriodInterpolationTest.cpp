@@ -39,7 +39,7 @@ TEST_F(PeriodInterpolationTest, ParticlesStandBetweenTheTwoPeriodsAndTheStateCom
   EXPECT_TRUE(kept.Follows(7, 4));
   EXPECT_FALSE(kept.Follows(8, 4));
   system.Update(50);
-  const EffectState exact = EffectState::Of(system);
+  const EffectState exact = EffectState::Of(system, 0);
 
   for (const double fraction : {0.0, 0.25, 1.0, 3.0}) {
     int between = 0, bornAgain = 0;
@@ -61,7 +61,7 @@ TEST_F(PeriodInterpolationTest, ParticlesStandBetweenTheTwoPeriodsAndTheStateCom
     }
     EXPECT_GT(between, 0);
     EXPECT_GT(bornAgain, 0);
-    EXPECT_TRUE(EffectState::Of(system) == exact);
+    EXPECT_TRUE(EffectState::Of(system, 0) == exact);
   }
 }
 
@@ -71,10 +71,10 @@ TEST_F(PeriodInterpolationTest, AnotherPoolIsLeftAsItIs) {
   system.NumParticles = 301;
   ASSERT_TRUE(system.Restart());
   system.Update(50);
-  const EffectState exact = EffectState::Of(system);
+  const EffectState exact = EffectState::Of(system, 0);
   {
     PeriodInterpolation::Frame frame(kept, system, 0.5);
-    EXPECT_TRUE(EffectState::Of(system) == exact);
+    EXPECT_TRUE(EffectState::Of(system, 0) == exact);
   }
   kept.Clear();
   EXPECT_FALSE(kept.Follows(1, 2));

@@ -1,5 +1,6 @@
-// The effect's time: play, seeks, steps and loops all reach exactly the
-// state of Restart followed by t periods of Update(50).
+// The viewer's timeline over the effect's time: play through the timed
+// update, seeks in slices, steps and loops all reach exactly the state of
+// Restart followed by t periods of Update(50); the length and Loop.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,28 +51,33 @@ const Effect kEffects[] = {
 // A timeline over its own effect; the random generator starts where each
 // test puts it.
 struct Timed {
-  explicit Timed(const Effect& effect) {
+  explicit Timed(const Effect& effect, size_t budget = EffectTimeline::kDefaultMemoryBudget) {
     effect.Configure(system);
+    effectTime.SetMemoryBudget(budget);
     timeline.Restart();
   }
+  EffectState State() const { return EffectState::Of(system, effectTime.GeneratorState()); }
+
   ParticleSystem system;
+  EffectTimeline effectTime{system};
   int timedUpdates = 0;
-  PlaybackTimeline timeline{system, [this](uint32_t elapsedMs) {
-                            ++timedUpdates;
-                            return system.Update(elapsedMs) > 0;
-                          }};
+  PlaybackTimeline timeline{effectTime, [this](uint32_t) {
+                              ++timedUpdates;
+                              return effectTime.Advance() > 0;
+                            }};
 };
 
 // The states at times 0..last by playing from a restart at generator state `seed`.
 std::vector<EffectState> PlayedStates(const Effect& effect, uint32_t seed, uint64_t last) {
   SetRandomState(seed);
   Timed timed(effect);
-  std::vector<EffectState> states{EffectState::Of(timed.system)};
+  std::vector<EffectState> states{timed.State()};
   for (uint64_t t = 1; t <= last; ++t) {
     timed.timeline.PlayPeriod();
     EXPECT_EQ(timed.timeline.Time(), t);
-    states.push_back(EffectState::Of(timed.system));
+    states.push_back(timed.State());
   }
+  EXPECT_EQ(timed.timedUpdates, static_cast<int>(last));
   return states;
 }
 
@@ -82,25 +88,29 @@ TEST_P(PlaybackTimelineTest, SeeksAndStepsReachThePlayedState) {
   const uint64_t last = 60;
   const std::vector<EffectState> played = PlayedStates(GetParam(), seed, last);
 
-  SetRandomState(seed);
-  Timed timed(GetParam());
-  auto seek = [&](uint64_t t) {
-    timed.timeline.SeekTo(t);
-    timed.timeline.FinishSeek();
-    ASSERT_EQ(timed.timeline.Time(), t);
-    ASSERT_FALSE(timed.timeline.Seeking());
-    EXPECT_TRUE(EffectState::Of(timed.system) == played[t]) << "at time " << t;
-  };
-  // Forward, back, to the same time, back to 0, and steps either way.
-  for (uint64_t t : {37u, 12u, 12u, 60u, 0u, 1u, 59u, 58u, 59u, 13u}) seek(t);
-  // Play from a sought time continues exactly.
-  seek(20);
-  timed.timeline.PlayPeriod();
-  EXPECT_TRUE(EffectState::Of(timed.system) == played[21]);
-  // Seeks simulate without the timed update that play records.
-  const int timed_before = timed.timedUpdates;
-  seek(5);
-  EXPECT_EQ(timed.timedUpdates, timed_before);
+  // With checkpoints, and with none (every seek back replays from Restart).
+  for (const size_t budget : {EffectTimeline::kDefaultMemoryBudget, size_t(1)}) {
+    SCOPED_TRACE(budget);
+    SetRandomState(seed);
+    Timed timed(GetParam(), budget);
+    auto seek = [&](uint64_t t) {
+      timed.timeline.SeekTo(t);
+      timed.timeline.FinishSeek();
+      ASSERT_EQ(timed.timeline.Time(), t);
+      ASSERT_FALSE(timed.timeline.Seeking());
+      EXPECT_TRUE(timed.State() == played[t]) << "at time " << t;
+    };
+    // Forward, back, to the same time, back to 0, and steps either way.
+    for (uint64_t t : {37u, 12u, 12u, 60u, 0u, 1u, 59u, 58u, 59u, 13u}) seek(t);
+    // Play from a sought time continues exactly.
+    seek(20);
+    timed.timeline.PlayPeriod();
+    EXPECT_TRUE(timed.State() == played[21]);
+    // Seeks simulate without the timed update that play records.
+    const int timedBefore = timed.timedUpdates;
+    seek(5);
+    EXPECT_EQ(timed.timedUpdates, timedBefore);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, PlaybackTimelineTest, ::testing::ValuesIn(kEffects),
@@ -119,7 +129,7 @@ TEST(PlaybackTimeline, ASeekInSlicesCanMoveItsTargetAndBeCancelled) {
   timed.timeline.SeekTo(30);
   timed.timeline.FinishSeek();
   EXPECT_EQ(timed.timeline.Time(), 30u);
-  EXPECT_TRUE(EffectState::Of(timed.system) == played[30]);
+  EXPECT_TRUE(timed.State() == played[30]);
   // Cancelled: the time reached, with its exact state.
   timed.timeline.SeekTo(80);
   timed.timeline.ContinueSeek(std::chrono::nanoseconds(0));
@@ -127,7 +137,7 @@ TEST(PlaybackTimeline, ASeekInSlicesCanMoveItsTargetAndBeCancelled) {
   timed.timeline.FinishSeek([] { return true; });
   EXPECT_FALSE(timed.timeline.Seeking());
   EXPECT_EQ(timed.timeline.Time(), 32u);
-  EXPECT_TRUE(EffectState::Of(timed.system) == played[32]);
+  EXPECT_TRUE(timed.State() == played[32]);
 }
 
 TEST(PlaybackTimeline, PlayPassingTheEndExtendsTheTimelineAndLoopGoesBackToZero) {
@@ -146,7 +156,7 @@ TEST(PlaybackTimeline, PlayPassingTheEndExtendsTheTimelineAndLoopGoesBackToZero)
     const uint64_t serial = timed.timeline.Serial();
     EXPECT_TRUE(timed.timeline.PlayPeriod());
     times.push_back(timed.timeline.Time());
-    EXPECT_TRUE(EffectState::Of(timed.system) == played[timed.timeline.Time()]) << i;
+    EXPECT_TRUE(timed.State() == played[timed.timeline.Time()]) << i;
     // Only the jump back to the start changes the serial.
     EXPECT_EQ(timed.timeline.Serial() != serial, timed.timeline.Time() == 0);
   }
