@@ -10,37 +10,52 @@
 #include "app/CQuasmirApp.h"
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/Document.h"
 #include "app/LiveEditing.h"
 #include "app/PanelSettings.h"
+#include "app/PixelFormat.h"
 #include "app/PropertiesPanel.h"
 #include "app/ResourceIds.h"
 #include "app/Resources.h"
-#include "app/SingleDocTemplate.h"
 #include "app/TimelineBar.h"
+#include "app/WxFileCommandHost.h"
+#include "app/core/FileCommands.h"
 
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame(CQuasmirDoc& document, AnimationClock::TickSource ticks)
     : wxFrame(nullptr, wxID_ANY, LoadResourceString(AFX_IDS_APP_TITLE), wxDefaultPosition,
-              wxSize(800, 600)) {
+              wxSize(800, 600)),
+      m_document(document) {
   SetIcons(LoadAppIcon());
   CreateMenuAndAccelerators();
   CreateStatusBarPanes();
-  m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxSP_LIVE_UPDATE | wxSP_NOBORDER);
-  // The view takes what the window gains; the panel keeps its width.
-  m_splitter->SetSashGravity(1.0);
-  m_splitter->SetMinimumPaneSize(80);
+  CreateView(std::move(ticks));
+  CreatePropertiesPanel();
+  m_fileHost = std::make_unique<WxFileCommandHost>(*this, *m_view, *m_live);
+  m_files = std::make_unique<FileCommands>(m_document, *m_fileHost);
+  RouteCommands();
+  LayOutViewAndTimeline();
+  m_fileHost->RefreshRecentFileMenu();
+  DragAcceptFiles(true);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
+  // The title follows the document's title and modified flag, whatever
+  // changed them.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
     UpdateIndicators();
+    UpdateTitle();
     event.Skip();
   });
 }
 
 CMainFrame::~CMainFrame() = default;
 
-wxWindow* CMainFrame::ViewParent() const { return m_splitter; }
+void CMainFrame::CreateView(AnimationClock::TickSource ticks) {
+  m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxSP_LIVE_UPDATE | wxSP_NOBORDER);
+  // The view takes what the window gains; the panel keeps its width.
+  m_splitter->SetSashGravity(1.0);
+  m_splitter->SetMinimumPaneSize(80);
+  m_view = new CQuasmirView(m_splitter, &m_document, ChoosePixelFormat(), std::move(ticks));
+}
 
 void CMainFrame::CreateMenuAndAccelerators() {
   wxMenuBar* menuBar = wxXmlResource::Get()->LoadMenuBar("IDR_MAINFRAME");
@@ -79,27 +94,10 @@ void CMainFrame::UpdateIndicators() {
   }
 }
 
-void CMainFrame::Attach(Document* document, CQuasmirView* view, SingleDocTemplate* docTemplate) {
-  m_document = document;
-  m_view = view;
-  m_template = docTemplate;
-  m_document->OnTitleChanged = [this] { UpdateTitle(); };
-  m_document->OnUpdateViews = [this] { m_view->InvalidateView(); };
-  m_template->OnRecentFilesChanged = [this] { RefreshRecentFileMenu(); };
-  CreatePropertiesPanel();
-  RouteCommands();
-  LayOutViewAndTimeline();
-  RefreshRecentFileMenu();
-  DragAcceptFiles(true);
-}
-
 void CMainFrame::CreatePropertiesPanel() {
-  CQuasmirDoc& document = *m_view->GetDocument();
-  m_live = std::make_unique<LiveEditing>(document, *m_view, *this);
+  m_live = std::make_unique<LiveEditing>(m_document, *m_view, *this);
   LiveEditing* live = m_live.get();
   m_view->OnEffectEdited = [live](const std::string& step) { live->EffectEdited(step); };
-  m_view->OnDocumentShown = [live] { live->DocumentShown(); };
-  document.OnSaved = [live](const std::string& path) { live->DocumentSaved(path); };
   m_panel = new PropertiesPanel(m_splitter, *live);
   live->SetPanel(m_panel);
   const PanelSettings settings = LoadPanelSettings();
@@ -175,14 +173,9 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
 }
 
 void CMainFrame::UpdateTitle() {
-  SetTitle(m_document->GetTitle() + " - " + LoadResourceString(AFX_IDS_APP_TITLE));
-}
-
-void CMainFrame::RefreshRecentFileMenu() {
-  wxMenuBar* menuBar = GetMenuBar();
-  if (!menuBar || !m_template) return;
-  wxMenu* fileMenu = menuBar->GetMenu(0);
-  m_template->UpdateRecentFileMenu(*fileMenu);
+  const wxString title =
+      wxString::FromUTF8(m_document.GetTitle()) + " - " + LoadResourceString(AFX_IDS_APP_TITLE);
+  if (GetTitle() != title) SetTitle(title);
 }
 
 void CMainFrame::RouteCommands() {
@@ -193,7 +186,7 @@ void CMainFrame::RouteCommands() {
     Bind(wxEVT_UPDATE_UI, [isChecked](wxUpdateUIEvent& event) { event.Check(isChecked()); }, id);
   };
   CQuasmirView* view = m_view;
-  SingleDocTemplate* docTemplate = m_template;
+  FileCommands* files = m_files.get();
   // The view's commands.
   route(ID_TOOLS_ANIMATE, [view] { view->OnToolsAnimate(); });
   route(ID_VIEW_BOUNDINGBOX, [view] { view->OnViewBoundingBox(); });
@@ -203,17 +196,18 @@ void CMainFrame::RouteCommands() {
   route(ID_TOOLS_CONFIGURE, [view] { view->OnToolsConfigure(); });
   route(ID_VIEW_CURRENTINFO, [view] { view->OnViewCurrentInfo(); });
   check(ID_TOOLS_ANIMATE, [view] { return view->m_animate; });
-  check(ID_VIEW_BOUNDINGBOX, [view] { return view->GetDocument()->m_showBoundingBox; });
-  check(ID_VIEW_PARTICLEEFFECT, [view] { return view->GetDocument()->m_showParticleEffect; });
+  check(ID_VIEW_BOUNDINGBOX, [this] { return m_document.m_showBoundingBox; });
+  check(ID_VIEW_PARTICLEEFFECT, [this] { return m_document.m_showParticleEffect; });
   // The file commands.
-  route(ID_FILE_NEW, [docTemplate] { docTemplate->OnFileNew(); });
-  route(ID_FILE_OPEN, [docTemplate] { docTemplate->OnFileOpen(); });
-  route(ID_FILE_SAVE, [docTemplate] { docTemplate->OnFileSave(); });
-  route(ID_FILE_SAVE_AS, [docTemplate] { docTemplate->OnFileSaveAs(); });
+  route(ID_FILE_NEW, [files] { files->OnFileNew(); });
+  route(ID_FILE_OPEN, [files] { files->OnFileOpen(); });
+  route(ID_FILE_SAVE, [files] { files->OnFileSave(); });
+  route(ID_FILE_SAVE_AS, [files] { files->OnFileSaveAs(); });
   Bind(
       wxEVT_MENU,
-      [docTemplate](wxCommandEvent& event) {
-        docTemplate->OnOpenRecentFile(static_cast<size_t>(event.GetId() - ID_FILE_MRU_FILE1));
+      [this, files](wxCommandEvent& event) {
+        const std::string path = m_fileHost->RecentFile(static_cast<size_t>(event.GetId() - ID_FILE_MRU_FILE1));
+        if (!path.empty()) files->OnOpenRecentFile(path);
       },
       ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + kMaxRecentFiles - 1);
   // The frame's and the application's.
@@ -244,18 +238,18 @@ void CMainFrame::RouteCommands() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-  if (event.CanVeto() && m_template && !m_template->SaveModified()) {
+  if (event.CanVeto() && !m_files->SaveModified()) {
     event.Veto();
     return;
   }
-  if (m_panel) SavePanelLayout();
-  if (m_document) m_document->DeleteContents();
+  SavePanelLayout();
+  m_document.DeleteContents();
   Destroy();
 }
 
 void CMainFrame::OnDropFiles(wxDropFilesEvent& event) {
   Raise();
   for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
-    m_template->OpenDocumentFile(event.GetFiles()[i].utf8_string());
+    m_files->OpenDocumentFile(event.GetFiles()[i].utf8_string());
   }
 }

@@ -1,34 +1,35 @@
 #pragma once
 // The main frame: menu, accelerators, status bar (message pane and the CAP,
 // NUM and SCRL indicators), the title, dropped files, and the routing of
-// every command to the view, the file commands or the application.
+// every command to the view, the file commands or the application. It
+// holds the view of `document` with the properties panel and the timeline
+// bar, the live editing, and the file commands.
 
 #include <memory>
 
 #include <wx/frame.h>
 
+#include "app/AnimationClock.h"
+
+class CQuasmirDoc;
 class CQuasmirView;
-class Document;
+class FileCommands;
 class LiveEditing;
 class PropertiesPanel;
-class SingleDocTemplate;
-class wxSplitterWindow;
 class TimelineBar;
+class WxFileCommandHost;
+class wxSplitterWindow;
 
 class CMainFrame : public wxFrame {
  public:
-  CMainFrame();
+  // The animation reads the time from `ticks`.
+  CMainFrame(CQuasmirDoc& document, AnimationClock::TickSource ticks);
   ~CMainFrame() override;
 
-  // The parent of the view: the left side of the frame, beside the
-  // properties panel.
-  wxWindow* ViewParent() const;
-
-  // Connects the frame to the one document, its view and the file commands.
-  void Attach(Document* document, CQuasmirView* view, SingleDocTemplate* docTemplate);
-  // "<document title> - Vornidax".
+  CQuasmirView& View() const { return *m_view; }
+  FileCommands& Files() const { return *m_files; }
+  // "<document title> - Vornidax", when the title differs.
   void UpdateTitle();
-  void RefreshRecentFileMenu();
   // Lights the indicator panes for the lock keys that are on.
   void UpdateIndicators();
 
@@ -46,6 +47,7 @@ class CMainFrame : public wxFrame {
 
  private:
   void CreateMenuAndAccelerators();
+  void CreateView(AnimationClock::TickSource ticks);
   void CreateStatusBarPanes();
   void RouteCommands();
   // The timeline bar under the view and the properties panel; the view
@@ -59,11 +61,12 @@ class CMainFrame : public wxFrame {
   void CreatePropertiesPanel();
   void SavePanelLayout() const;
 
-  Document* m_document = nullptr;
-  CQuasmirView* m_view = nullptr;
-  SingleDocTemplate* m_template = nullptr;
+  CQuasmirDoc& m_document;
   wxSplitterWindow* m_splitter = nullptr;
+  CQuasmirView* m_view = nullptr;
   PropertiesPanel* m_panel = nullptr;
   int m_panelWidth = 0;
   std::unique_ptr<LiveEditing> m_live;
+  std::unique_ptr<WxFileCommandHost> m_fileHost;
+  std::unique_ptr<FileCommands> m_files;
 };

@@ -6,14 +6,14 @@
 #include "app/CMainFrame.h"
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/PixelFormat.h"
 #include "app/ResourceIds.h"
 #include "app/Resources.h"
-#include "app/SingleDocTemplate.h"
+#include "app/TickCount.h"
+#include "app/core/FileCommands.h"
 
 CQuasmirApp& TheApp() { return *static_cast<CQuasmirApp*>(wxTheApp); }
 
-CQuasmirApp::CQuasmirApp() = default;
+CQuasmirApp::CQuasmirApp() : m_tickSource(&GetTickCount) {}
 CQuasmirApp::~CQuasmirApp() = default;
 
 bool CQuasmirApp::OnInit() {
@@ -26,30 +26,27 @@ bool CQuasmirApp::OnInit() {
   if (!LoadResources()) return false;
 
   m_document = std::make_unique<CQuasmirDoc>();
-  m_mainFrame = new CMainFrame();
-  auto* view = new CQuasmirView(m_mainFrame->ViewParent(), m_document.get(), ChoosePixelFormat());
-  m_template = std::make_unique<SingleDocTemplate>(*m_document, *view);
-  m_mainFrame->Attach(m_document.get(), view, m_template.get());
+  m_mainFrame = new CMainFrame(*m_document, m_tickSource);
   SetTopWindow(m_mainFrame);
-  Bind(wxEVT_IDLE, &CQuasmirApp::OnIdle, this);
 
   // The window appears only once the document is there: a file named on the
   // command line that cannot be read ends the program after its message.
   const std::string file = argc > 1 ? argv[1].utf8_string() : std::string();
-  if (!m_template->OpenDocumentFile(file)) {
+  if (!m_mainFrame->Files().OpenDocumentFile(file)) {
     m_mainFrame->Destroy();
     return false;
   }
   // The GL context needs the window on the screen.
+  m_mainFrame->UpdateTitle();
   m_mainFrame->Show();
-  view->CreateContext();
-  view->SetFocus();
-  view->InvalidateView();
+  CQuasmirView& view = m_mainFrame->View();
+  view.CreateContext();
+  view.SetFocus();
+  view.InvalidateView();
   return true;
 }
 
 int CQuasmirApp::OnExit() {
-  m_template.reset();
   m_document.reset();
   return wxApp::OnExit();
 }
@@ -57,15 +54,4 @@ int CQuasmirApp::OnExit() {
 void CQuasmirApp::OnAppAbout() {
   CAboutDlg dialog;
   dialog.ShowModal();
-}
-
-// The animation tick runs in the idle processing; while animation is on, a
-// one-shot timer wakes the idle processing when the next period is due, so
-// the program sleeps in between instead of polling.
-void CQuasmirApp::OnIdle(wxIdleEvent& event) {
-  if (m_pView) {
-    m_pView->AdvanceAnimation();
-    m_pView->ScheduleNextTick();
-  }
-  event.Skip();
 }

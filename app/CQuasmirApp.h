@@ -1,15 +1,15 @@
 #pragma once
-// The application: start-up (resources, recent files, the one document,
-// frame and view, the command line), the idle-driven animation and About.
+// The application: start-up (resources, the one document and the main
+// frame, the command line) and About.
 
 #include <memory>
 
 #include <wx/app.h>
 
+#include "app/AnimationClock.h"
+
 class CMainFrame;
 class CQuasmirDoc;
-class CQuasmirView;
-class SingleDocTemplate;
 
 class CQuasmirApp : public wxApp {
  public:
@@ -23,13 +23,10 @@ class CQuasmirApp : public wxApp {
 
   void OnAppAbout();
 
-  CQuasmirView* m_pView = nullptr;  // the one view; null until it exists
+  // The animation's clock; GetTickCount unless set before start-up.
+  AnimationClock::TickSource m_tickSource;
   CMainFrame* m_mainFrame = nullptr;
   std::unique_ptr<CQuasmirDoc> m_document;
-  std::unique_ptr<SingleDocTemplate> m_template;
-
- private:
-  void OnIdle(wxIdleEvent& event);
 };
 
 CQuasmirApp& TheApp();

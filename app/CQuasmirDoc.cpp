@@ -1,10 +1,7 @@
 #include "app/CQuasmirDoc.h"
 
-#include <wx/utils.h>
-
-#include "app/MessageBox.h"
+#include "app/EffectSnapshot.h"
 #include "effectfile/EffectFile.h"
-#include "render/FrameRenderer.h"
 #include "sim/NewDocumentEffect.h"
 
 CQuasmirDoc::CQuasmirDoc() { ApplyNewDocumentEffect(m_particleSystem); }
@@ -16,37 +13,39 @@ void CQuasmirDoc::DeleteContents() {
   m_boxHalfExtents = m_particleSystem.GetSize() * 0.5;
 }
 
-bool CQuasmirDoc::OnNewDocument() {
-  if (!Document::OnNewDocument()) return false;
+void CQuasmirDoc::OnNewDocument() {
+  DeleteContents();
+  m_pathName.clear();
+  m_title = "Untitled";
+  m_modified = false;
   m_particleSystem.ResetToDefaults();
   m_boxHalfExtents = Vec3(10, 10, 10);
   ApplyNewDocumentEffect(m_particleSystem);
-  return true;
 }
 
-bool CQuasmirDoc::OnOpenDocument(const std::string& path) {
+bool CQuasmirDoc::OnOpenDocument(const std::string& path, EffectFileDiagnostics* diagnostics) {
+  ParticleSystem loaded;
+  if (!LoadEffectFile(loaded, path, diagnostics)) return false;
   DeleteContents();
-  SetModifiedFlag(true);
-  bool loaded = false;
-  {
-    wxBusyCursor wait;
-    loaded = LoadEffectFile(m_particleSystem, path);
-  }
-  if (!loaded) {
-    DeleteContents();
-    AppMessageBox(wxString::Format("Unable to open %s", wxString::FromUTF8(path)));
-    UpdateAllViews();
-  }
-  SetModifiedFlag(false);
-  return loaded;
+  // Every parameter and the image bit for bit, as a reload takes them over;
+  // the texture object is made in the document's effect.
+  ApplySnapshot(TakeSnapshot(loaded), m_particleSystem);
+  SetPathName(path);
+  m_modified = false;
+  return true;
 }
 
 bool CQuasmirDoc::OnSaveDocument(const std::string& path) {
-  wxBusyCursor wait;
   if (!SaveEffectFile(m_particleSystem, path)) return false;
-  SetModifiedFlag(false);
-  if (OnSaved) OnSaved(path);
+  SetPathName(path);
+  m_modified = false;
   return true;
+}
+
+void CQuasmirDoc::SetPathName(const std::string& path) {
+  m_pathName = path;
+  const size_t slash = path.find_last_of('/');
+  m_title = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool CQuasmirDoc::TimedUpdate(uint32_t elapsedMs) {
@@ -62,30 +61,11 @@ bool CQuasmirDoc::TimedUpdate(uint32_t elapsedMs) {
 
 bool CQuasmirDoc::RestartEffect() {
   m_boxHalfExtents = m_particleSystem.GetSize() * 0.5;
-  if (m_timeline.Restart()) return true;
-  AppMessageBox(wxString::Format("Not enough memory for %u particles. The effect is empty.",
-                                 m_particleSystem.NumParticles));
-  return false;
+  return m_timeline.Restart();
 }
 
 bool CQuasmirDoc::SetTexture(const std::string& path) {
-  const bool loaded = m_particleSystem.LoadTexture(path);
-  if (!loaded) return false;
+  if (!m_particleSystem.LoadTexture(path)) return false;
   SetModifiedFlag(true);
-  RestartEffect();
   return true;
-}
-
-void CQuasmirDoc::DrawFrame(FrameRenderer& frame) {
-  SceneOptions options;
-  options.ShowBoundingBox = m_showBoundingBox;
-  options.ShowParticleEffect = m_showParticleEffect;
-  options.BoxHalfExtents = m_boxHalfExtents;
-  RenderTimingHooks timing;
-  timing.BeforeRender = [this] { m_timer.Start(); };
-  timing.AfterRender = [this] {
-    m_timer.Stop();
-    m_drawTimes.Record(m_timer.ElapsedMilliseconds());
-  };
-  frame.DrawFrame(options, m_particleSystem, timing);
 }

@@ -1,51 +1,59 @@
 #pragma once
-// The one document: the effect, the display switches, the bounding box that
-// the frame draws, and the timing of the simulation and of the particle
-// drawing (the last 50 of each).
+// The one document: the effect, the file it came from (path, title, modified
+// flag), the display switches, the bounding box that the frame draws, and
+// the timing of the simulation and of the particle drawing (the last 50 of
+// each). One object lives for the program's whole life; New and Open refill
+// it. No wx and no GL: the file commands (FileCommands) and the view work on
+// it, and the tests run it without a display.
 
-#include <functional>
 #include <string>
 
 #include "app/CPerfTimer.h"
-#include "app/Document.h"
 #include "app/TimingRing.h"
 #include "app/core/PlaybackTimeline.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Vector3D.h"
 
-class FrameRenderer;
+struct EffectFileDiagnostics;
 
-class CQuasmirDoc : public Document {
+class CQuasmirDoc {
  public:
   CQuasmirDoc();
-  ~CQuasmirDoc() override = default;
 
-  void DeleteContents() override;
-  bool OnNewDocument() override;
-  // Reads the effect file; on failure shows "Unable to open <path>" and
-  // leaves the reset effect. The modified flag is clear afterwards.
-  bool OnOpenDocument(const std::string& path) override;
-  // Writes the effect file; clears the modified flag on success. The caller
-  // (SingleDocTemplate) reports a failure.
-  bool OnSaveDocument(const std::string& path) override;
+  // Empties the timing rings and resets the effect to its defaults (box of
+  // the default size); at New, before a loaded effect is taken over, and at
+  // exit.
+  void DeleteContents();
+  // The new-document effect, titled "Untitled", with no path; not modified.
+  void OnNewDocument();
+  // Reads the effect file at `path` into an effect of its own. Only when it
+  // loaded does it replace the document's effect (timings cleared, path and
+  // title from `path`, not modified); otherwise nothing in the document
+  // changes, and `diagnostics` (when given) says why.
+  bool OnOpenDocument(const std::string& path, EffectFileDiagnostics* diagnostics = nullptr);
+  // Writes the effect file; on success the document has `path` (and its
+  // title) and is not modified. On failure nothing changes.
+  bool OnSaveDocument(const std::string& path);
+
+  bool IsModified() const { return m_modified; }
+  void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+  // Full path of the file the document came from or was saved to; empty for
+  // a new document.
+  const std::string& GetPathName() const { return m_pathName; }
+  // The file name after the last '/', or "Untitled".
+  const std::string& GetTitle() const { return m_title; }
 
   // Plays `elapsedMs` of the effect's time, in whole periods of 50 ms
   // (m_effectTime), and records how long it took; true when at least one
   // simulation step ran.
   bool TimedUpdate(uint32_t elapsedMs);
   // Box from the effect's size, then a fresh pool at time 0 of the
-  // timeline. False, after a message naming the number of particles, when
-  // the pool cannot be allocated (the effect is then empty).
+  // timeline. False when the pool cannot be allocated (the effect is then
+  // empty until the next restart).
   bool RestartEffect();
-  // Loads the particles' texture; when it did, marks the document modified
-  // and restarts the effect.
+  // Loads the particles' texture; when it did, marks the document modified.
+  // A file that is not a usable image changes nothing.
   bool SetTexture(const std::string& path);
-  // One frame of the effect in `frame`: its bounding box and particles as
-  // shown (the particle drawing timed).
-  void DrawFrame(FrameRenderer& frame);
-
-  // Set by the frame: the effect was written to `path`.
-  std::function<void(const std::string& path)> OnSaved;
 
   double AverageUpdateTime() const { return m_updateTimes.Average(); }
   double AverageDrawTime() const { return m_drawTimes.Average(); }
@@ -62,4 +70,11 @@ class CQuasmirDoc : public Document {
   EffectTimeline m_effectTime{m_particleSystem};
   // The viewer's timeline over it: length, Loop, play, seeks in slices.
   PlaybackTimeline m_timeline{m_effectTime, [this](uint32_t elapsedMs) { return TimedUpdate(elapsedMs); }};
+
+ private:
+  void SetPathName(const std::string& path);
+
+  bool m_modified = false;
+  std::string m_pathName;
+  std::string m_title = "Untitled";
 };

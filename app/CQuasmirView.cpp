@@ -4,16 +4,16 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
-#include "app/CQuasmirApp.h"
 #include "app/CQuasmirDoc.h"
-#include "app/TickCount.h"
+#include "app/MessageBox.h"
 
-CQuasmirView::CQuasmirView(wxWindow* parent, CQuasmirDoc* document,
-                           const wxGLAttributes& attributes)
+CQuasmirView::CQuasmirView(wxWindow* parent, CQuasmirDoc* document, const wxGLAttributes& attributes,
+                           AnimationClock::TickSource ticks)
     : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
-      m_clock(&GetTickCount),
+      m_clock(std::move(ticks)),
       m_document(document),
       m_wakeTimer(this) {
   // Every frame clears the whole window with GL; the window system never erases.
@@ -32,12 +32,11 @@ CQuasmirView::CQuasmirView(wxWindow* parent, CQuasmirDoc* document,
   Bind(wxEVT_KEY_DOWN, &CQuasmirView::OnKeyDown, this);
   // The timer only wakes the idle processing, which runs the tick.
   Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxWakeUpIdle(); });
-  TheApp().m_pView = this;
+  Bind(wxEVT_IDLE, &CQuasmirView::OnIdle, this);
 }
 
 CQuasmirView::~CQuasmirView() {
   m_wakeTimer.Stop();
-  if (TheApp().m_pView == this) TheApp().m_pView = nullptr;
   // The texture object lives in the context and goes with it.
   if (m_document) m_frame.Detach(m_document->m_particleSystem);
   m_context.reset();
@@ -58,14 +57,20 @@ void CQuasmirView::CreateContext() {
 // ---- Document/view ------------------------------------------------------------
 
 void CQuasmirView::OnInitialUpdate() {
-  m_document->RestartEffect();
+  RestartEffect();
   m_frame.ShowEffect(m_document->m_particleSystem);
   InvalidateView();
-  if (OnDocumentShown) OnDocumentShown();
+}
+
+bool CQuasmirView::RestartEffect() {
+  if (m_document->RestartEffect()) return true;
+  AppMessageBox(wxString::Format("Not enough memory for %u particles. The effect is empty.",
+                                 m_document->m_particleSystem.NumParticles));
+  return false;
 }
 
 void CQuasmirView::RestartKeepingCamera() {
-  m_document->RestartEffect();
+  RestartEffect();
   m_frame.RefitClippingPlanes(m_document->m_particleSystem);
   InvalidateView();
 }
@@ -88,6 +93,15 @@ void CQuasmirView::AdvanceAnimation() {
     }
   }
   RefreshFigures();
+}
+
+// While animation is on, a one-shot timer wakes the idle processing when
+// the next period is due, so the program sleeps in between instead of
+// polling.
+void CQuasmirView::OnIdle(wxIdleEvent& event) {
+  AdvanceAnimation();
+  ScheduleNextTick();
+  event.Skip();
 }
 
 void CQuasmirView::ScheduleNextTick() {
@@ -130,12 +144,27 @@ void CQuasmirView::OnDraw() {
     if (m_animate && m_smoothPlayback && m_interpolation.Follows(timeline.Serial(), timeline.Time())) {
       between.emplace(m_interpolation, m_document->m_particleSystem, PeriodFraction());
     }
-    m_document->DrawFrame(m_frame);
+    DrawDocument();
   }
   SwapBuffers();
   m_figures.RecordFrame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   m_lastFrameTick = m_clock.Now();
   ++m_framesDrawn;
+}
+
+void CQuasmirView::DrawDocument() {
+  CQuasmirDoc& document = *m_document;
+  SceneOptions options;
+  options.ShowBoundingBox = document.m_showBoundingBox;
+  options.ShowParticleEffect = document.m_showParticleEffect;
+  options.BoxHalfExtents = document.m_boxHalfExtents;
+  RenderTimingHooks timing;
+  timing.BeforeRender = [&document] { document.m_timer.Start(); };
+  timing.AfterRender = [&document] {
+    document.m_timer.Stop();
+    document.m_drawTimes.Record(document.m_timer.ElapsedMilliseconds());
+  };
+  m_frame.DrawFrame(options, document.m_particleSystem, timing);
 }
 
 void CQuasmirView::OnSize(wxSizeEvent& event) {

@@ -2,17 +2,8 @@
 // The view: an OpenGL window showing the document's effect. It owns the GL
 // context (current from creation to destruction), the camera and the mouse
 // navigation, the animation clock and the background colour, and handles
-// the View and Tools commands.
-//
-// GUI tests (tests/app/) drive the real program in-process: the test binary
-// links vornidax_app, starts CQuasmirApp under Xvfb (GuiTestMain.cpp), and
-// then acts as a user would through GuiHarness.h: Command(id) posts a menu
-// command to the main frame, PressKey("b") / Drag(...) send real X events
-// through xdotool, PumpUntil(condition) runs the event loop until the
-// condition holds, and a DialogScript answers every modal dialog (message
-// boxes, file and colour dialogs, our own dialogs) with a callback while
-// recording its title and text. Tests then read CQuasmirApp::m_pView, its
-// document and pixels of the canvas.
+// the View and Tools commands. The animation runs in the view's idle
+// processing, on the clock it is given.
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +14,6 @@
 #include <wx/timer.h>
 
 #include "app/AnimationClock.h"
-#include "app/DocumentView.h"
 #include "app/core/LiveFigures.h"
 #include "app/core/PeriodInterpolation.h"
 #include "render/FrameRenderer.h"
@@ -31,11 +21,13 @@
 class CQuasmirDoc;
 class PlaybackTimeline;
 
-class CQuasmirView : public wxGLCanvas, public DocumentView {
+class CQuasmirView : public wxGLCanvas {
  public:
   // Creates the window with the pixel format of `attributes` (see
-  // ChoosePixelFormat in CQuasmirView.cpp); `document` outlives the view.
-  CQuasmirView(wxWindow* parent, CQuasmirDoc* document, const wxGLAttributes& attributes);
+  // ChoosePixelFormat in PixelFormat.h); `document` outlives the view. The
+  // animation reads the time from `ticks` (GetTickCount in the program).
+  CQuasmirView(wxWindow* parent, CQuasmirDoc* document, const wxGLAttributes& attributes,
+               AnimationClock::TickSource ticks);
   ~CQuasmirView() override;
 
   CQuasmirDoc* GetDocument() const { return m_document; }
@@ -43,11 +35,15 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
   // Makes the view's context current for the rest of its life, initialises
   // GLEW and the GL state, and applies the camera. Needs the window shown.
   void CreateContext();
-  bool HasContext() const { return m_contextReady; }
 
   // ---- Document/view ----------------------------------------------------------
-  void OnInitialUpdate() override;
-  // The animation tick, run from the application's idle processing.
+  // Shows a newly created or opened document: restarts the effect and fits
+  // the camera to it.
+  void OnInitialUpdate();
+  // Restarts the document's effect; says so when its pool cannot be
+  // allocated (the effect is then empty).
+  bool RestartEffect();
+  // The animation tick, run from the view's idle processing.
   void AdvanceAnimation();
   // Wakes the idle processing when the next thing is due: a period or a
   // smooth frame while animation is on, a slice of a pending seek, a refresh
@@ -61,9 +57,8 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
   // the eye and target; repaint.
   void RestartKeepingCamera();
   // Set by the frame: a command has changed the effect (the step's name:
-  // "Configure", "Set Texture"), and New or Open has shown a document.
+  // "Configure", "Set Texture").
   std::function<void(const std::string& step)> OnEffectEdited;
-  std::function<void()> OnDocumentShown;
 
   // ---- Commands (menu and accelerators) -------------------------------------------
   void OnToolsAnimate();
@@ -118,6 +113,10 @@ class CQuasmirView : public wxGLCanvas, public DocumentView {
  private:
   void OnPaint(wxPaintEvent& event);
   void OnDraw();
+  // The document's frame: its bounding box and particles as shown, the
+  // particle drawing timed.
+  void DrawDocument();
+  void OnIdle(wxIdleEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnEraseBackground(wxEraseEvent& event);
   void OnLButtonDown(wxMouseEvent& event);

@@ -19,11 +19,9 @@ void AppMessageBox(const wxString& text, wxWindow* parent) {
   box.ShowModal();
 }
 
-int AskSaveChanges(const wxString& documentTitle) {
-  wxString text = "Save changes to %1?";
-  text.Replace("%1", documentTitle);
-  wxMessageDialog box(MainWindow(), text, LoadResourceString(AFX_IDS_APP_TITLE),
-                      wxYES_NO | wxCANCEL | wxICON_QUESTION);
+int AskQuestion(const wxString& question, bool cancel) {
+  wxMessageDialog box(MainWindow(), question, LoadResourceString(AFX_IDS_APP_TITLE),
+                      wxYES_NO | (cancel ? wxCANCEL : 0) | wxICON_QUESTION);
   const int answer = box.ShowModal();
   return answer == wxID_YES || answer == wxID_NO ? answer : wxID_CANCEL;
 }

@@ -10,6 +10,6 @@ class wxWindow;
 // `text` with the warning icon and an OK button, over `parent` (the main
 // window when null).
 void AppMessageBox(const wxString& text, wxWindow* parent = nullptr);
-// "Save changes to <title>?" with the question icon, Yes, No and Cancel;
-// returns wxID_YES, wxID_NO or wxID_CANCEL.
-int AskSaveChanges(const wxString& documentTitle);
+// `question` with the question icon, Yes and No, and Cancel when `cancel`,
+// over the main window; returns wxID_YES, wxID_NO or wxID_CANCEL.
+int AskQuestion(const wxString& question, bool cancel);

@@ -1,12 +1,12 @@
 // The view's commands: Animate, Bounding Box, Particle Effect, Set Texture,
 // Set Background Color.
 #include <wx/colordlg.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
+#include "app/FileDialogs.h"
 
 void CQuasmirView::OnToolsAnimate() {
   if (m_animate) {
@@ -38,16 +38,16 @@ void CQuasmirView::RestartClockIfAnimating() {
 }
 
 void CQuasmirView::OnToolsSetTexture() {
-  wxFileDialog dialog(nullptr, "Open", wxEmptyString,
-                      wxString::FromUTF8(m_document->m_particleSystem.GetTextureFile()),
-                      "Supported Textures (*.bmp,*.tga)|*.bmp;*.tga|All Files (*.*)|*.*",
-                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  if (dialog.ShowModal() == wxID_OK) {
-    wxString path = dialog.GetPath();
+  FileCommandHost::FileChoice choice;
+  choice.Kind = FileCommandHost::FileChoice::Purpose::OpenTexture;
+  choice.FileName = m_document->m_particleSystem.GetTextureFile();
+  if (const auto chosen = ShowFileDialog(choice)) {
+    wxString path = wxString::FromUTF8(*chosen);
     // A name typed without an extension means a .tga file.
     if (!wxFileName(path).HasExt() && !wxFileName::FileExists(path)) path += ".tga";
     wxBusyCursor wait;
     if (m_document->SetTexture(path.utf8_string())) {
+      RestartEffect();
       InvalidateView();
       if (OnEffectEdited) OnEffectEdited("Set Texture");
     }

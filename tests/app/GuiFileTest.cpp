@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <wx/menu.h>
+#include <wx/weakref.h>
 
 #include "GuiHarness.h"
 #include "app/CMainFrame.h"
@@ -14,7 +16,8 @@
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
 #include "app/ResourceIds.h"
-#include "app/SingleDocTemplate.h"
+#include "effectfile/EffectFile.h"
+#include "app/core/FileCommands.h"
 
 using namespace gui;
 
@@ -85,7 +88,55 @@ TEST(GuiFile, RecentEntryOfAVanishedFileFailsAndLeavesTheList) {
   EXPECT_FALSE(Frame().GetMenuBar()->IsEnabled(ID_FILE_MRU_FILE1));
 }
 
-TEST(GuiFile, FailedOpensShowTheMessageAndAnEmptyEffect) {
+// What a failed Open must leave as it was.
+struct DocumentState {
+  std::string Text;
+  std::string TextureFile;
+  uint32_t TextureName;
+  size_t PoolSize;
+  std::string Path;
+  wxString Title;
+  bool Modified;
+  bool Animating;
+  Vec3 Eye, Target, Up;
+  static DocumentState Now() {
+    const ParticleSystem& effect = Doc().m_particleSystem;
+    const GLCamera& camera = View().m_camera;
+    return {FormatEffectText(effect), effect.TextureFile, effect.TextureName, effect.PoolSize(),
+            Doc().GetPathName(), Frame().GetTitle(), Doc().IsModified(), View().m_animate,
+            camera.GetEye(), camera.GetTarget(), camera.GetUp()};
+  }
+  void ExpectSame(const DocumentState& now) const {
+    EXPECT_EQ(now.Text, Text);
+    EXPECT_EQ(now.TextureFile, TextureFile);
+    EXPECT_EQ(now.TextureName, TextureName);
+    EXPECT_EQ(now.PoolSize, PoolSize);
+    EXPECT_EQ(now.Path, Path);
+    EXPECT_EQ(now.Title, Title);
+    EXPECT_EQ(now.Modified, Modified);
+    EXPECT_EQ(now.Animating, Animating);
+    EXPECT_EQ(now.Eye, Eye);
+    EXPECT_EQ(now.Target, Target);
+    EXPECT_EQ(now.Up, Up);
+  }
+};
+
+TEST(GuiFile, FailedOpenDropOrRecentFileLeavesTheDocumentAsItWas) {
+  const std::string fountain = WriteFile("fountain.vpe", ReadFile(kExamples + "/fountain.vpe"));
+  std::filesystem::copy_file(kExamples + "/spark.bmp", TempDir() + "/spark.bmp",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string gone = WriteFile("gone.vpe", ReadFile(kExamples + "/snow.vpe"));
+  ASSERT_TRUE(Frame().Files().OpenDocumentFile(gone));
+  std::filesystem::remove(gone);
+  ASSERT_TRUE(Frame().Files().OpenDocumentFile(fountain));
+  ASSERT_NE(Doc().m_particleSystem.TextureName, 0u);
+  ASSERT_TRUE(DragOnCanvas(1, {200, 200}, {230, 210}));  // the camera moves away from its fit
+  Command(ID_TOOLS_ANIMATE);
+  PumpPending();
+  const DocumentState before = DocumentState::Now();
+  ASSERT_EQ(before.Title, "fountain.vpe - Vornidax");
+  ASSERT_TRUE(before.Animating);
+
   std::filesystem::create_directory(TempDir() + "/folder.vpe");
   const std::string cases[] = {
       WriteFile("not-an-effect.vpe", "hello\nNumParticles: 5\n"),
@@ -94,22 +145,38 @@ TEST(GuiFile, FailedOpensShowTheMessageAndAnEmptyEffect) {
       TempDir() + "/missing.vpe",
       WriteFile("image.vpe", ReadFile(kData + "/images/im_5x3.ppm")),
   };
-  for (const std::string& path : cases) {
+  // `open` fails after the dialogs `first` answers (a file dialog).
+  auto failsAndKeepsTheDocument = [&](const std::string& path, const std::function<void()>& open,
+                                      Answer first = nullptr) {
     SCOPED_TRACE(path);
     DialogScript dialogs;
+    if (first) dialogs.Then(first);
     dialogs.Then(Reply(wxID_OK));
-    EXPECT_FALSE(App().m_template->OpenDocumentFile(path));
-    ASSERT_EQ(dialogs.Seen.size(), 1u);
-    ExpectMessage(dialogs.Seen[0], "Unable to open " + path);
-    EXPECT_EQ(Frame().GetTitle(), "Untitled - Vornidax");
-    EXPECT_FALSE(Doc().IsModified());
-    EXPECT_EQ(Doc().m_particleSystem.PoolSize(), 0u);
-    EXPECT_EQ(Doc().m_boxHalfExtents, Vec3(0.5, 0.5, 0.5));
-    ASSERT_TRUE(RedrawAndWait());
+    open();
+    PumpPending();
+    ASSERT_EQ(dialogs.Seen.size(), first ? 2u : 1u);
+    ExpectMessage(dialogs.Seen.back(), "Unable to open " + path);
+    before.ExpectSame(DocumentState::Now());
+  };
+  for (const std::string& path : cases) {
+    failsAndKeepsTheDocument(path, [&] { EXPECT_FALSE(Frame().Files().OpenDocumentFile(path)); });
   }
-  // The program goes on: New brings the new-document effect back.
-  Command(ID_FILE_NEW);
-  EXPECT_EQ(Doc().m_particleSystem.CountLivingParticles(), 30u);
+  // Through the Open dialog, a dropped file and a recent-file entry.
+  failsAndKeepsTheDocument(cases[0], [] { Command(ID_FILE_OPEN); }, ChooseFile(cases[0]));
+  failsAndKeepsTheDocument(cases[1], [&] {
+    auto* files = new wxString[1]{wxString::FromUTF8(cases[1])};  // the event owns it
+    wxDropFilesEvent event(wxEVT_DROP_FILES, 1, files);
+    Frame().ProcessWindowEvent(event);
+  });
+  ASSERT_TRUE(MenuLabel(ID_FILE_MRU_FILE1 + 1).EndsWith("gone.vpe")) << MenuLabel(ID_FILE_MRU_FILE1 + 1);
+  failsAndKeepsTheDocument(gone, [&] { Command(ID_FILE_MRU_FILE1 + 1); });
+  EXPECT_EQ(ReadFile(ProfilePath()).find("gone.vpe"), std::string::npos);
+
+  // Saving afterwards writes the document's own effect, not an empty one.
+  Command(ID_TOOLS_ANIMATE);
+  ASSERT_TRUE(PressKey("ctrl+s"));
+  EXPECT_EQ(ReadFile(fountain), ReadFile(kExamples + "/fountain.vpe"));
+  ASSERT_TRUE(RedrawAndWait());
 }
 
 TEST(GuiFile, EffectWhosePoolCannotBeAllocatedGivesAnEmptyEffect) {
@@ -120,7 +187,7 @@ TEST(GuiFile, EffectWhosePoolCannotBeAllocatedGivesAnEmptyEffect) {
   const std::string path = WriteFile("huge.vpe", text);
   DialogScript dialogs;
   dialogs.Then(Reply(wxID_OK));
-  EXPECT_TRUE(App().m_template->OpenDocumentFile(path));
+  EXPECT_TRUE(Frame().Files().OpenDocumentFile(path));
   ASSERT_EQ(dialogs.Seen.size(), 1u);
   ExpectMessage(dialogs.Seen[0], "Not enough memory for 4000000000 particles. The effect is empty.");
   EXPECT_EQ(Doc().m_particleSystem.PoolSize(), 0u);
@@ -221,11 +288,12 @@ TEST(GuiFile, ModifiedDocumentAsksBeforeNewOpenAndClosing) {
   }
   {
     // Exit: No closes it.
+    const wxWeakRef<wxFrame> frame(&Frame());
     DialogScript dialogs;
     dialogs.Then(Reply(wxID_NO));
     Command(ID_APP_EXIT);
     EXPECT_EQ(dialogs.Seen.size(), 1u);
-    EXPECT_TRUE(PumpUntil([] { return App().m_pView == nullptr; }));
+    EXPECT_TRUE(PumpUntil([&] { return !frame; }));
   }
 }
 
@@ -244,8 +312,8 @@ TEST(GuiFile, RecentFileNamesAreShortenedInTheMenu) {
   std::filesystem::create_directories(deepDir);
   const std::string deep = deepDir + "/deep.vpe";
   std::filesystem::copy_file(kExamples + "/smoke.vpe", deep);
-  EXPECT_TRUE(App().m_template->OpenDocumentFile(here));
-  EXPECT_TRUE(App().m_template->OpenDocumentFile(deep));
+  EXPECT_TRUE(Frame().Files().OpenDocumentFile(here));
+  EXPECT_TRUE(Frame().Files().OpenDocumentFile(deep));
   EXPECT_EQ(MenuLabel(ID_FILE_MRU_FILE1), "&1 /.../effects/deep.vpe");
   EXPECT_EQ(MenuLabel(ID_FILE_MRU_FILE1 + 1), "&2 here.vpe");
   const std::string ini = ReadFile(ProfilePath());

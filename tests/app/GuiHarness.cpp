@@ -67,7 +67,7 @@ int CountKeys(const std::string& keys) {
 
 CQuasmirApp& App() { return TheApp(); }
 CMainFrame& Frame() { return *App().m_mainFrame; }
-CQuasmirView& View() { return *App().m_pView; }
+CQuasmirView& View() { return Frame().View(); }
 CQuasmirDoc& Doc() { return *App().m_document; }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -22,7 +22,7 @@
 #include "app/PanelFields.h"
 #include "app/PropertiesPanel.h"
 #include "app/ResourceIds.h"
-#include "app/SingleDocTemplate.h"
+#include "app/core/FileCommands.h"
 #include "effectfile/EffectFile.h"
 
 using namespace gui;
@@ -51,7 +51,7 @@ void TypeIntoRow(int controlId, const std::string& keys) {
 // An effect file of the test's own, opened as File > Open does.
 std::string OpenOwnFile(const std::string& name, const std::string& content = kNewDocument) {
   const std::string path = WriteFile(name, content);
-  EXPECT_TRUE(App().m_template->OpenDocumentFile(path));
+  EXPECT_TRUE(Frame().Files().OpenDocumentFile(path));
   return path;
 }
 

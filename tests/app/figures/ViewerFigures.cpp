@@ -31,7 +31,7 @@
 #include "app/CMainFrame.h"
 #include "app/PropertiesPanel.h"
 #include "app/ResourceIds.h"
-#include "app/SingleDocTemplate.h"
+#include "app/core/FileCommands.h"
 
 namespace {
 double SecondsSinceBoot() {
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   const Window animating = Measure(10000);
   std::printf("new-document effect animating, 10 s: CPU %.2f %%, %.1f frames/s\n",
               animating.cpuPercent, animating.framesPerSecond);
-  gui::App().m_template->OpenDocumentFile(sample);
+  gui::Frame().Files().OpenDocumentFile(sample);
   const Window sampleWindow = Measure(10000);
   std::printf("%s animating (%u slots), 10 s: CPU %.2f %%, %.1f frames/s\n", sample.c_str(),
               gui::Doc().m_particleSystem.NumParticles, sampleWindow.cpuPercent,
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   std::printf("average update %.3f ms, average render %.3f ms\n", gui::Doc().AverageUpdateTime(),
               gui::Doc().AverageDrawTime());
 
-  gui::App().m_template->OpenDocumentFile(TenThousandParticles(sample));
+  gui::Frame().Files().OpenDocumentFile(TenThousandParticles(sample));
   gui::PumpPending();
   std::vector<double> edits;
   for (int i = 0; i < 21; ++i) edits.push_back(EditToFrameMs(i % 2 ? 0.5 : 0.6));

@@ -1,0 +1,115 @@
+#include "app/core/FileCommands.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/CQuasmirDoc.h"
+#include "effectfile/EffectFile.h"
+
+std::string AbsolutePath(const std::string& path) {
+  std::string expanded = path;
+  if (path == "~" || path.rfind("~/", 0) == 0) {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr) expanded = home + path.substr(1);
+  }
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(expanded, error);
+  if (error) absolute = expanded;
+  return absolute.lexically_normal().string();
+}
+
+bool HasExtension(const std::string& path) {
+  return !std::filesystem::path(path).extension().empty();
+}
+
+FileCommands::FileCommands(CQuasmirDoc& document, FileCommandHost& host)
+    : m_document(document), m_host(host) {}
+
+bool FileCommands::OpenDocumentFile(const std::string& path) {
+  return SaveModified() && OpenWithoutPrompt(path);
+}
+
+bool FileCommands::OpenWithoutPrompt(const std::string& path) {
+  if (path.empty()) {
+    m_document.OnNewDocument();
+    m_host.DocumentShown();
+    return true;
+  }
+  const std::string fullPath = AbsolutePath(path);
+  bool opened = false;
+  m_host.RunBusy([&] { opened = m_document.OnOpenDocument(fullPath); });
+  if (!opened) {
+    m_host.ShowMessage("Unable to open " + fullPath);
+    return false;
+  }
+  m_host.RecentFileUsed(fullPath);
+  m_host.DocumentShown();
+  return true;
+}
+
+void FileCommands::OnFileOpen() {
+  FileCommandHost::FileChoice choice;
+  choice.Kind = FileCommandHost::FileChoice::Purpose::OpenEffect;
+  choice.Folder = DocumentFolder();
+  const auto chosen = m_host.ChooseFile(choice);
+  if (!chosen) return;
+  std::string path = *chosen;
+  std::error_code error;
+  if (!HasExtension(path) && !std::filesystem::is_regular_file(path, error)) path += kEffectFileExtension;
+  OpenDocumentFile(path);
+}
+
+bool FileCommands::OnFileSave() { return DoSave(m_document.GetPathName()); }
+
+bool FileCommands::OnFileSaveAs() { return DoSave(""); }
+
+void FileCommands::OnOpenRecentFile(const std::string& path) {
+  if (!SaveModified()) return;
+  if (!OpenWithoutPrompt(path)) m_host.RecentFileFailed(path);
+}
+
+bool FileCommands::SaveModified() {
+  if (!m_document.IsModified()) return true;
+  switch (m_host.Ask("Save changes to " + m_document.GetTitle() + "?", true)) {
+    case FileCommandHost::Answer::Yes:
+      return OnFileSave();
+    case FileCommandHost::Answer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string FileCommands::DocumentFolder() const {
+  const std::string& path = m_document.GetPathName();
+  return path.empty() ? std::string() : path.substr(0, path.find_last_of('/') + 1);
+}
+
+bool FileCommands::DoSave(const std::string& path) {
+  std::string target = path;
+  if (target.empty()) {
+    FileCommandHost::FileChoice choice;
+    choice.Kind = FileCommandHost::FileChoice::Purpose::SaveEffect;
+    choice.Folder = DocumentFolder();
+    std::string suggested = m_document.GetTitle();
+    suggested = suggested.substr(0, suggested.find_first_of(":/\\"));
+    if (!HasExtension(suggested)) suggested += kEffectFileExtension;
+    choice.FileName = suggested;
+    const auto chosen = m_host.ChooseFile(choice);
+    if (!chosen) return false;
+    std::string name = *chosen;
+    if (!HasExtension(name)) name += kEffectFileExtension;
+    target = AbsolutePath(name);
+  }
+  // The file at `target` is never deleted: the writer replaces it only once
+  // the new content is complete, so a failure keeps whatever was there.
+  bool saved = false;
+  m_host.RunBusy([&] { saved = m_document.OnSaveDocument(target); });
+  if (!saved) {
+    m_host.ShowMessage("Unable to save " + target);
+    return false;
+  }
+  m_host.RecentFileUsed(target);
+  m_host.DocumentSaved(target);
+  return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The file commands over the one document: New, Open, Save, Save As, the
+// recent-file list, dropped files and the command line, with the question
+// "Save changes to <title>?" before the document is replaced. Plain C++: the
+// user is asked, and the window told, through a FileCommandHost.
+//
+// A New or Open that fails or is cancelled leaves the document exactly as it
+// was; a save that fails keeps the document's path and modified flag and
+// whatever the file held.
+
+#include <string>
+
+#include "app/core/FileCommandHost.h"
+
+class CQuasmirDoc;
+
+class FileCommands {
+ public:
+  // The file dialogs' filter and the extension added to names without one.
+  static constexpr const char* kEffectFileFilter =
+      "Vornidax Particle Effects (*.vpe)|*.vpe|All Files (*.*)|*.*";
+  static constexpr const char* kEffectFileExtension = ".vpe";
+
+  FileCommands(CQuasmirDoc& document, FileCommandHost& host);
+
+  // New when `path` is empty, otherwise Open of that file (made absolute).
+  // Asks to save a modified document first. False when cancelled or when the
+  // file could not be read ("Unable to open <path>").
+  bool OpenDocumentFile(const std::string& path);
+
+  void OnFileNew() { OpenDocumentFile(""); }
+  // Open with a file dialog; a name without an extension that names no file
+  // gets ".vpe".
+  void OnFileOpen();
+  bool OnFileSave();
+  bool OnFileSaveAs();
+  // A recent-file entry: as OpenDocumentFile; a file that fails to open
+  // leaves the list (a cancelled question does not).
+  void OnOpenRecentFile(const std::string& path);
+
+  // "Save changes to <title>?" when the document is modified. False when the
+  // user cancelled or the save failed: the action that asked must stop.
+  bool SaveModified();
+
+  // The folder of the open document (ending in '/'); empty when Untitled.
+  std::string DocumentFolder() const;
+
+ private:
+  bool OpenWithoutPrompt(const std::string& path);
+  // Save (empty `path`: ask for a name, as Save As). Reports a failure.
+  bool DoSave(const std::string& path);
+
+  CQuasmirDoc& m_document;
+  FileCommandHost& m_host;
+};
+
+// `path` made absolute against the current folder, "." and ".." taken out,
+// a leading "~" read as the home folder.
+std::string AbsolutePath(const std::string& path);
+// Whether the file name in `path` has an extension ("fire.vpe", "fire.").
+bool HasExtension(const std::string& path);
