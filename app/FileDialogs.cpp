@@ -13,7 +13,7 @@ std::optional<std::string> ShowFileDialog(const FileCommandHost::FileChoice& cho
     title = "Save As";
     style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
   } else if (choice.Kind == Purpose::OpenTexture) {
-    filter = "Supported Textures (*.bmp,*.tga)|*.bmp;*.tga|All Files (*.*)|*.*";
+    filter = "Supported Textures (*.bmp,*.tga,*.ppm,*.png)|*.bmp;*.tga;*.ppm;*.png|All Files (*.*)|*.*";
   }
   wxFileDialog dialog(nullptr, title, wxEmptyString, wxString::FromUTF8(choice.FileName), filter, style);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;

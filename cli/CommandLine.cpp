@@ -158,7 +158,7 @@ void AddTexture(CLI::App& program, Arguments& a, std::vector<Command>& commands)
       "texture",
       "Reads IMAGE as the viewer does and prints Width, Height and BytesPerPixel, or\n"
       "why it did not load.");
-  app->add_option("IMAGE", a.Texture.Image, "a BMP, PPM or TGA file")->required()->type_name("");
+  app->add_option("IMAGE", a.Texture.Image, "a BMP, PPM, TGA or PNG file")->required()->type_name("");
   AddText(app, "--png", "OUT.png", a.Texture.Png,
           "also write the image as the viewer will use it, the picture's top row at the top");
   commands.push_back({app, "texture IMAGE [--png OUT.png]", [&a] { return RunTexture(a.Texture); }});

@@ -7,7 +7,7 @@
 #include "image/ImageDecoders.h"
 
 #ifndef FUZZ_DECODER
-#error "define FUZZ_DECODER as DecodeBmp, DecodePpm or DecodeTga"
+#error "define FUZZ_DECODER as DecodeBmp, DecodePpm, DecodeTga or DecodePng"
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

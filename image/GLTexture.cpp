@@ -41,7 +41,7 @@ bool GLTexture::Load(const std::string& path) {
   // dot in a folder name with none in the file name selects no reader.
   const size_t dot = path.rfind('.');
   if (dot == std::string::npos) {
-    LastError = "no file extension (BMP, PPM or TGA)";
+    LastError = "no file extension (BMP, PPM, TGA or PNG)";
     return false;
   }
   std::string extension = path.substr(dot + 1);
@@ -50,10 +50,12 @@ bool GLTexture::Load(const std::string& path) {
   if (extension == "BMP") return LoadBMP(path);
   if (extension == "PPM") return LoadPPM(path);
   if (extension == "TGA") return LoadTGA(path);
-  LastError = "extension \"" + extension + "\" is not BMP, PPM or TGA";
+  if (extension == "PNG") return LoadPNG(path);
+  LastError = "extension \"" + extension + "\" is not BMP, PPM, TGA or PNG";
   return false;
 }
 
 bool GLTexture::LoadBMP(const std::string& path) { return ReadWith(*this, path, DecodeBmp); }
 bool GLTexture::LoadPPM(const std::string& path) { return ReadWith(*this, path, DecodePpm); }
 bool GLTexture::LoadTGA(const std::string& path) { return ReadWith(*this, path, DecodeTga); }
+bool GLTexture::LoadPNG(const std::string& path) { return ReadWith(*this, path, DecodePng); }

@@ -16,11 +16,12 @@ class GLTexture {
   virtual ~GLTexture() = default;
 
   // Empties the texture, then reads `path` with the reader its extension
-  // selects (BMP, PPM, TGA; case-insensitive). True when an image was read.
+  // selects (BMP, PPM, TGA, PNG; case-insensitive). True when an image was read.
   bool Load(const std::string& path);
   bool LoadBMP(const std::string& path);
   bool LoadPPM(const std::string& path);
   bool LoadTGA(const std::string& path);
+  bool LoadPNG(const std::string& path);
 
   // Releases the pixels and sets the sizes to 0 (LastError is kept).
   void Clear();

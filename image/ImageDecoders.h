@@ -21,3 +21,6 @@ bool DecodePpm(const uint8_t* data, size_t size, GLTexture& image);
 // Truevision TGA, true colour 24 or 32 bits, raw or run-length encoded. Rows
 // in the order the file stores them (the origin bits are not applied).
 bool DecodeTga(const uint8_t* data, size_t size, GLTexture& image);
+// PNG through libpng, every colour type, bit depth and interlacing, as 8-bit
+// RGB, or RGBA when the file holds transparency. The file's top row goes last.
+bool DecodePng(const uint8_t* data, size_t size, GLTexture& image);

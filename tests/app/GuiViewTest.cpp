@@ -120,7 +120,7 @@ TEST(GuiView, SetTextureLoadsImagesAndIgnoresOtherFiles) {
     Command(ID_TOOLS_SETTEXTURE);
     ASSERT_EQ(dialogs.Seen.size(), 1u);  // no message
     EXPECT_EQ(dialogs.Seen[0].Wildcard,
-              "Supported Textures (*.bmp,*.tga)|*.bmp;*.tga|All Files (*.*)|*.*");
+              "Supported Textures (*.bmp,*.tga,*.ppm,*.png)|*.bmp;*.tga;*.ppm;*.png|All Files (*.*)|*.*");
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(Doc().m_particleSystem.TextureName, 0u);
   }
@@ -133,11 +133,19 @@ TEST(GuiView, SetTextureLoadsImagesAndIgnoresOtherFiles) {
     EXPECT_NE(Doc().m_particleSystem.TextureName, 0u);
   }
   {
+    DialogScript dialogs;
+    dialogs.Then(ChooseFile(kData + "/images/im_palette_alpha_4x2.png"));
+    Command(ID_TOOLS_SETTEXTURE);
+    EXPECT_EQ(Doc().m_particleSystem.GetTextureFile(), "im_palette_alpha_4x2.png");
+    EXPECT_EQ(Doc().m_particleSystem.Texture.BytesPerPixel, 4);
+    EXPECT_NE(Doc().m_particleSystem.TextureName, 0u);
+  }
+  {
     // The next dialog proposes the texture's file name.
     DialogScript dialogs;
     dialogs.Then(Reply(wxID_CANCEL));
     Command(ID_TOOLS_SETTEXTURE);
-    EXPECT_EQ(dialogs.Seen[0].DefaultName, "im_raw24_top_left_5x3.tga");
+    EXPECT_EQ(dialogs.Seen[0].DefaultName, "im_palette_alpha_4x2.png");
   }
   ASSERT_TRUE(RedrawAndWait());
 }

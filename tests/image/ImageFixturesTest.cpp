@@ -1,6 +1,7 @@
 // Images written by other encoders (ImageMagick, netpbm; see
 // tests/data/images/make_fixtures.sh) must load pixel for pixel as the
-// pattern they were made from, in the row order the file stores.
+// pattern they were made from, in the row order the file stores. PNG's every
+// colour type becomes 8-bit RGB(A): grey repeated in R, G and B.
 
 #include <gtest/gtest.h>
 
@@ -34,16 +35,30 @@ Pattern ReadPattern(const std::string& name) {
   return p;
 }
 
-// The RGBA pattern: colours from one file, alpha from the other.
-Pattern ReadRgbaPattern() {
-  const Pattern colour = ReadPattern("pattern_rgba_4x3_colour.ppm");
-  const Pattern alpha = ReadPattern("pattern_rgba_4x3_alpha.pgm");
+// An RGBA pattern: colours (RGB or grey) from one file, alpha from the other.
+Pattern ReadRgbaPattern(const std::string& colourFile, const std::string& alphaFile) {
+  const Pattern colour = ReadPattern(colourFile);
+  const Pattern alpha = ReadPattern(alphaFile);
   Pattern p{colour.Width, colour.Height, 4, {}};
   for (int i = 0; i < p.Width * p.Height; ++i) {
-    for (int c = 0; c < 3; ++c) p.Samples.push_back(colour.Samples[i * 3 + c]);
+    for (int c = 0; c < 3; ++c) p.Samples.push_back(colour.Samples[i * colour.Channels + c % colour.Channels]);
     p.Samples.push_back(alpha.Samples[i]);
   }
   return p;
+}
+
+// What a texture of the named pattern holds: "rgba", "rgba_palette" and
+// "grey_alpha" are made of two files; a grey pattern gives R = G = B.
+Pattern ExpectedPixels(const std::string& name) {
+  if (name == "rgba") return ReadRgbaPattern("pattern_rgba_4x3_colour.ppm", "pattern_rgba_4x3_alpha.pgm");
+  if (name == "rgba_palette")
+    return ReadRgbaPattern("pattern_rgba_palette_4x2_colour.ppm", "pattern_rgba_palette_4x2_alpha.pgm");
+  if (name == "grey_alpha") return ReadRgbaPattern("pattern_rgba_4x3_alpha.pgm", "pattern_rgba_4x3_alpha.pgm");
+  const Pattern p = ReadPattern(name);
+  if (p.Channels == 3) return p;
+  Pattern rgb{p.Width, p.Height, 3, {}};
+  for (int v : p.Samples) rgb.Samples.insert(rgb.Samples.end(), {v, v, v});
+  return rgb;
 }
 
 // What kind of file the encoder made, read from its header, so that a
@@ -57,6 +72,11 @@ std::string Describe(const std::string& bytes) {
     return "BMP " + std::to_string(header) + (topDown ? " top-down" : " bottom-up");
   }
   if (bytes.compare(0, 2, "P6") == 0) return "PPM";
+  if (bytes.compare(1, 3, "PNG") == 0) {
+    const bool transparentColour = bytes.find("tRNS") != std::string::npos;
+    return "PNG type " + std::to_string(u8(25)) + " " + std::to_string(u8(24)) + "-bit" +
+           (u8(28) ? " interlaced" : "") + (transparentColour ? " tRNS" : "");
+  }
   return "TGA type " + std::to_string(u8(2)) + " " + std::to_string(u8(16)) + "-bit" +
          (u8(17) & 0x20 ? " top-left" : " bottom-left");
 }
@@ -91,11 +111,23 @@ TEST(EncoderFixtures, LoadPixelForPixel) {
       {"im_rle24_top_left_7x2.tga", "TGA type 10 24-bit top-left", "pattern_rgb_7x2.ppm", Rows::TopFirst},
       {"im_raw32_top_left_4x3.tga", "TGA type 2 32-bit top-left", "rgba", Rows::TopFirst},
       {"im_rle32_top_left_4x3.tga", "TGA type 10 32-bit top-left", "rgba", Rows::TopFirst},
+      // PNG: the file's top row goes last.
+      {"im_rgb_5x3.png", "PNG type 2 8-bit", "pattern_rgb_5x3.ppm", Rows::BottomFirst},
+      {"im_rgba_4x3.png", "PNG type 6 8-bit", "rgba", Rows::BottomFirst},
+      {"im_grey_9x9.png", "PNG type 0 8-bit", "pattern_grey_9x9.pgm", Rows::BottomFirst},
+      {"im_grey_2bit_7x2.png", "PNG type 0 2-bit", "pattern_grey_4_levels_7x2.pgm", Rows::BottomFirst},
+      {"im_grey_alpha_4x3.png", "PNG type 4 8-bit", "grey_alpha", Rows::BottomFirst},
+      {"im_palette_5x3.png", "PNG type 3 8-bit", "pattern_rgb_5x3.ppm", Rows::BottomFirst},
+      {"im_palette_alpha_4x2.png", "PNG type 3 4-bit tRNS", "rgba_palette", Rows::BottomFirst},
+      {"im_rgb16_5x3.png", "PNG type 2 16-bit", "pattern_rgb_5x3.ppm", Rows::BottomFirst},
+      {"im_rgba16_4x3.png", "PNG type 6 16-bit", "rgba", Rows::BottomFirst},
+      {"im_interlaced_rgb_5x3.png", "PNG type 2 8-bit interlaced", "pattern_rgb_5x3.ppm", Rows::BottomFirst},
+      {"im_interlaced_grey_9x9.png", "PNG type 0 8-bit interlaced", "pattern_grey_9x9.pgm", Rows::BottomFirst},
   };
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.file);
     EXPECT_EQ(Describe(ReadFileBytes(kImages + f.file)), f.kind);
-    const Pattern p = std::string(f.pattern) == "rgba" ? ReadRgbaPattern() : ReadPattern(f.pattern);
+    const Pattern p = ExpectedPixels(f.pattern);
     GLTexture texture;
     ASSERT_TRUE(texture.Load(kImages + f.file)) << texture.LastError;
     ASSERT_EQ(texture.Width, p.Width);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <climits>
 #include <filesystem>
@@ -66,6 +67,42 @@ std::string MakeTga(uint8_t type, uint16_t width, uint16_t height, uint8_t depth
   return s + idAndMap + pixels;
 }
 
+// PNG chunks built byte by byte; zlib gives the CRCs and the pixel stream.
+std::string BigEndian32(uint32_t v) {
+  return {char(v >> 24), char(v >> 16 & 0xff), char(v >> 8 & 0xff), char(v & 0xff)};
+}
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  const std::string typed = type + data;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
+  return BigEndian32(uint32_t(data.size())) + typed + BigEndian32(uint32_t(crc));
+}
+
+std::string Deflate(const std::string& raw) {
+  std::string out(compressBound(uLong(raw.size())), '\0');
+  uLongf size = uLongf(out.size());
+  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+  out.resize(size);
+  return out;
+}
+
+const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// A PNG whose pixels are the zlib stream `pixelStream`, with `extra` chunks
+// between the header and the pixels.
+std::string PngWithPixelStream(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType,
+                               const std::string& pixelStream, const std::string& extra = "") {
+  const std::string header = BigEndian32(width) + BigEndian32(height) + char(depth) + char(colourType) + '\0' +
+                             '\0' + '\0';
+  return kPngSignature + PngChunk("IHDR", header) + extra + PngChunk("IDAT", pixelStream) + PngChunk("IEND", "");
+}
+
+// A PNG of `rows`, each with its filter byte.
+std::string MakePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, const std::string& rows,
+                    const std::string& extra = "") {
+  return PngWithPixelStream(width, height, depth, colourType, Deflate(rows), extra);
+}
+
 class ImageReaders : public ::testing::Test {
  protected:
   GLTexture& LoadBytes(const std::string& name, const std::string& bytes) {
@@ -114,6 +151,11 @@ TEST_F(ImageReaders, RefuseBrokenAndLyingFilesAndStayEmpty) {
   PutU32(lyingOffset, 10, 1 << 30);
   std::string rlePixels;  // one run of 4 pixels, one raw packet of 2: 6 pixels for a 5-pixel image
   rlePixels += char(0x83) + std::string("\x01\x02\x03", 3) + char(0x01) + std::string(6, '\x07');
+  const std::string greyPng = MakePng(2, 2, 8, 0, std::string("\0\1\2\0\3\4", 6));
+  const size_t idat = greyPng.find("IDAT");
+  std::string badHeaderCrc = greyPng;
+  badHeaderCrc[8 + 8 + 13] ^= 1;
+  const std::string badPixelStream = PngWithPixelStream(2, 2, 8, 0, std::string("\x78\x9c\xff\xff\xff\xff", 6));
   const BadFile cases[] = {
       {"text.bmp", "hello, not an image", "not a BMP"},
       {"8bit.bmp", MakeBmp(4, 4, 40, 8), "8 bits"},
@@ -147,6 +189,19 @@ TEST_F(ImageReaders, RefuseBrokenAndLyingFilesAndStayEmpty) {
       {"huge.tga", MakeTga(2, 65535, 65535, 32, ""), "ends inside its pixel data"},
       {"huge_rle.tga", MakeTga(10, 8192, 8192, 32, std::string(100, '\xff')), "ends inside its pixel data"},
       {"short.tga", "\0\0\2", "shorter than its header"},
+      {"text.png", "hello, not an image", "not a PNG file"},
+      {"short_signature.png", kPngSignature.substr(0, 5), "not a PNG file"},
+      {"cut_in_pixels.png", greyPng.substr(0, idat + 8), "PNG file ends inside its data"},
+      {"no_end.png", greyPng.substr(0, greyPng.size() - 12), "PNG file ends inside its data"},
+      {"header_crc.png", badHeaderCrc, "broken PNG file: IHDR: CRC error"},
+      {"pixel_stream.png", badPixelStream, "broken PNG file"},
+      {"missing_rows.png", MakePng(2, 3, 8, 0, std::string("\0\1\2\0\3\4", 6)), "broken PNG file"},
+      {"zero_width.png", MakePng(0, 2, 8, 0, ""), "broken PNG file: Invalid IHDR data (Image width is zero in IHDR)"},
+      {"rgb_4bit.png", MakePng(2, 2, 4, 2, ""), "broken PNG file"},
+      {"no_palette.png", MakePng(2, 1, 8, 3, std::string("\0\0\0", 3)), "broken PNG file"},
+      {"too_wide.png", MakePng(2000000, 1, 8, 0, ""), "broken PNG file: Invalid IHDR data (Image width exceeds user limit in IHDR)"},
+      {"huge.png", MakePng(30000, 30000, 8, 2, ""), "256 MiB"},
+      {"lying_size.png", MakePng(10000, 5000, 8, 0, std::string(20, '\0')), "PNG file too short for a 10000 x 5000 image"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,6 +253,7 @@ TEST_F(ImageReaders, TgaSkipsIdAndColourMapAndDecodesRuns) {
 TEST_F(ImageReaders, LoadChoosesTheReaderByTheExtensionOfTheWholePath) {
   const std::string bmp = MakeBmp(2, 2);
   for (const char* name : {"a.bmp", "b.Bmp", "c.BMP"}) EXPECT_TRUE(LoadBytes(name, bmp).Pixels) << name;
+  EXPECT_TRUE(LoadBytes("f.PNG", MakePng(1, 1, 8, 0, std::string("\0\0", 2))).Pixels);
   std::filesystem::create_directory(Dir.Path / "my.textures");
   const struct {
     const char* name;
@@ -207,6 +263,7 @@ TEST_F(ImageReaders, LoadChoosesTheReaderByTheExtensionOfTheWholePath) {
       {"noextension", "no file extension"},
       {"my.textures/spark", "\"TEXTURES/SPARK\""},
       {"e.ppm", "not a binary PPM"},  // a bitmap named as a pixmap
+      {"g.png", "not a PNG file"},
   };
   for (const auto& c : refused) {
     EXPECT_FALSE(LoadBytes(c.name, bmp).Pixels) << c.name;
