@@ -10,6 +10,7 @@ VORNIDAX_PACKAGES=(
   libx11-dev xvfb xauth xdotool x11-utils
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libavutil-dev nlohmann-json3-dev libwebp-dev
   libcli11-dev
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db dpkg-dev file lintian
 )
 
 missing=()
