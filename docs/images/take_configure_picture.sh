@@ -4,15 +4,8 @@
 # effect, Space opens the dialog, ImageMagick's import captures it.
 # usage: docs/images/take_configure_picture.sh [BUILD_DIR]   (run under xvfb-run)
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-PROGRAM="${1:-$ROOT/build}/app/vornidax"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
-fi
-CONFIG="$(mktemp -d)"
-trap 'rm -rf "$CONFIG"; kill "$PID" 2>/dev/null || true' EXIT
-XDG_CONFIG_HOME="$CONFIG" "$PROGRAM" &
-PID=$!
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_under_xvfb.sh"
+start_viewer
 xdotool search --sync --onlyvisible --name "^Untitled - Vornidax$" windowfocus --sync key space
 WINDOW="$(xdotool search --sync --onlyvisible --name "^Configure Particle Effect$" | head -1)"
 sleep 1  # let GTK finish drawing

@@ -5,15 +5,8 @@
 # and after three seconds ImageMagick's import captures the window.
 # usage: docs/images/take_window_picture.sh [BUILD_DIR]   (run under xvfb-run)
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-PROGRAM="${1:-$ROOT/build}/app/vornidax"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
-fi
-CONFIG="$(mktemp -d)"
-trap 'rm -rf "$CONFIG"; kill "$PID" 2>/dev/null || true' EXIT
-XDG_CONFIG_HOME="$CONFIG" "$PROGRAM" "$ROOT/examples/fire.vpe" &
-PID=$!
+source "$(dirname "${BASH_SOURCE[0]}")/viewer_under_xvfb.sh"
+start_viewer "$ROOT/examples/fire.vpe"
 WINDOW="$(xdotool search --sync --onlyvisible --name "^fire.vpe - Vornidax$" | head -1)"
 xdotool windowfocus --sync "$WINDOW" key Return
 sleep 3
