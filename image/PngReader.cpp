@@ -140,6 +140,16 @@ bool DecodePng(const uint8_t* data, size_t size, GLTexture& image) {
   png_set_user_limits(structs.Png, kMaxSide, kMaxSide);
   png_set_chunk_cache_max(structs.Png, kMaxCachedChunks);
   png_set_chunk_malloc_max(structs.Png, kMaxChunkBytes);
+  // Only the chunks that make the pixels are read (IHDR, PLTE, tRNS, IDAT,
+  // IEND). The others (gamma, colour profiles, text) would change nothing
+  // here, and libpng would allocate what such a chunk's length claims, up to
+  // 2 GiB for a file of a few bytes, before finding that the data is missing.
+  png_set_keep_unknown_chunks(structs.Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // A fuzzing campaign reaches the pixel code only when wrong checksums pass.
+  png_set_crc_action(structs.Png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  png_set_option(structs.Png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   MemoryInput input{data, size, kSignatureBytes, false};
   png_set_read_fn(structs.Png, &input, ReadFromMemory);
 

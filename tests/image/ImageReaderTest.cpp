@@ -155,6 +155,8 @@ TEST_F(ImageReaders, RefuseBrokenAndLyingFilesAndStayEmpty) {
   const size_t idat = greyPng.find("IDAT");
   std::string badHeaderCrc = greyPng;
   badHeaderCrc[8 + 8 + 13] ^= 1;
+  // A text chunk whose length claims 2 GB where the file ends.
+  const std::string hugeTextChunk = greyPng.substr(0, idat - 4) + BigEndian32(2000000000) + "zTXt";
   const std::string badPixelStream = PngWithPixelStream(2, 2, 8, 0, std::string("\x78\x9c\xff\xff\xff\xff", 6));
   const BadFile cases[] = {
       {"text.bmp", "hello, not an image", "not a BMP"},
@@ -193,6 +195,7 @@ TEST_F(ImageReaders, RefuseBrokenAndLyingFilesAndStayEmpty) {
       {"short_signature.png", kPngSignature.substr(0, 5), "not a PNG file"},
       {"cut_in_pixels.png", greyPng.substr(0, idat + 8), "PNG file ends inside its data"},
       {"no_end.png", greyPng.substr(0, greyPng.size() - 12), "PNG file ends inside its data"},
+      {"huge_text_chunk.png", hugeTextChunk, "PNG file ends inside its data"},
       {"header_crc.png", badHeaderCrc, "broken PNG file: IHDR: CRC error"},
       {"pixel_stream.png", badPixelStream, "broken PNG file"},
       {"missing_rows.png", MakePng(2, 3, 8, 0, std::string("\0\1\2\0\3\4", 6)), "broken PNG file"},
@@ -239,6 +242,16 @@ TEST_F(ImageReaders, PpmHeaderRules) {
   ASSERT_TRUE(LoadBytes("p.ppm", std::string("P6 1 2 255\n") + "\x01\x02\x03\x04\x05\x06").Pixels);
   EXPECT_EQ(Texture.Pixels[0], 4);
   EXPECT_EQ(Texture.Pixels[3], 1);
+}
+
+TEST_F(ImageReaders, PngTransparentColourBecomesAlphaAndTopRowGoesLast) {
+  // 2 x 2 grey, 8-bit, grey 7 transparent: rows 7 9 (top) and 7 11.
+  const std::string transparent = PngChunk("tRNS", std::string("\0\7", 2));
+  ASSERT_TRUE(LoadBytes("t.png", MakePng(2, 2, 8, 0, std::string("\0\7\x09\0\7\x0b", 6), transparent)).Pixels)
+      << Texture.LastError;
+  ASSERT_EQ(Texture.BytesPerPixel, 4);
+  const uint8_t expected[] = {7, 7, 7, 0, 11, 11, 11, 255, 7, 7, 7, 0, 9, 9, 9, 255};
+  EXPECT_TRUE(std::equal(expected, expected + 16, Texture.Pixels.get()));
 }
 
 TEST_F(ImageReaders, TgaSkipsIdAndColourMapAndDecodesRuns) {
