@@ -5,11 +5,10 @@
 #include <csignal>
 
 #include "cli/Commands.h"
-#include "cli/OffscreenEffect.h"
+#include "cli/OpenEffect.h"
 #include "cli/ProgressLine.h"
 #include "cli/Report.h"
-#include "export/Exporter.h"
-#include "export/RenderedFrameSource.h"
+#include "export/OffscreenExport.h"
 
 namespace {
 
@@ -69,21 +68,16 @@ int RunExport(const ExportCommandOptions& options) {
   if (settings.Output.empty()) return Report(kCommand, kExitBadInput, why);
 
   OffscreenEffect effect;
-  if (const int status = effect.Open(kCommand, options.EffectPath, options.Size, options.Background, options.Orbit))
+  if (const int status =
+          OpenEffectOffscreen(effect, kCommand, options.EffectPath, options.Size, options.Background, options.Orbit))
     return status;
 
-  const Backdrop backdrop = BackdropFor(settings, effect.System.Blend() == BlendMode::Additive);
-  const SceneOptions scene = effect.Scene(settings.ShowBox);
-  auto interrupted = [] { return Interrupted != 0; };
-  RenderedFrameSource source(
-      settings, backdrop, effect.System, [&](const uint8_t background[3]) { effect.Draw(scene, background); },
-      interrupted);
   ProgressLine progress(kCommand, settings.Frames);
   ExportHooks hooks;
   hooks.Progress = [&](const ExportProgress& p) { progress.FrameDone(p.FramesDone, p.SecondsLeft); };
-  hooks.Cancelled = interrupted;
+  hooks.Cancelled = [] { return Interrupted != 0; };
   InterruptGuard interrupts;
-  const ExportResult result = RunExport(settings, backdrop, source, hooks);
+  const ExportResult result = ExportOffscreen(effect, settings, hooks);
   switch (result.Status) {
     case ExportStatus::Done: return kExitSuccess;
     case ExportStatus::Cancelled: return Report(kCommand, kExitFailed, "interrupted; nothing was written");

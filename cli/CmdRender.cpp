@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "cli/OffscreenEffect.h"
+#include "cli/OpenEffect.h"
 #include "cli/ProgressLine.h"
 #include "cli/Report.h"
 #include "export/Moments.h"
@@ -21,7 +21,8 @@ constexpr const char* kCommand = "render";
 
 int RunRender(const RenderOptions& options) {
   OffscreenEffect effect;
-  if (const int status = effect.Open(kCommand, options.EffectPath, options.Size, options.Background, options.Orbit))
+  if (const int status =
+          OpenEffectOffscreen(effect, kCommand, options.EffectPath, options.Size, options.Background, options.Orbit))
     return status;
 
   std::error_code error;

@@ -18,10 +18,9 @@
 #include <filesystem>
 #include <string>
 
-#include "cli/OffscreenEffect.h"
-#include "export/Exporter.h"
+#include "cli/OpenEffect.h"
 #include "export/Moments.h"
-#include "export/RenderedFrameSource.h"
+#include "export/OffscreenExport.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ enum class Output { DrawOnly, Gif, Mp4 };
 void BM_Export(benchmark::State& state, const char* sample, Output output) {
   OffscreenEffect effect;
   const std::string path = std::string(VORNIDAX_EXAMPLES_DIR) + "/" + sample;
-  if (effect.Open("bench", path, {kWidth, kHeight}, kBackground, {}) != 0) {
+  if (OpenEffectOffscreen(effect, "bench", path, {kWidth, kHeight}, kBackground, {}) != 0) {
     state.SkipWithError("cannot open the effect offscreen");
     return;
   }
@@ -62,8 +61,7 @@ void BM_Export(benchmark::State& state, const char* sample, Output output) {
         glFinish();
       }
     } else {
-      RenderedFrameSource source(settings, Backdrop::Background, effect.System, draw);
-      const ExportResult result = RunExport(settings, Backdrop::Background, source);
+      const ExportResult result = ExportOffscreen(effect, settings);
       if (result.Status != ExportStatus::Done) state.SkipWithError(result.Message.c_str());
     }
   }
