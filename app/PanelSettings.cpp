@@ -1,15 +1,8 @@
 #include "app/PanelSettings.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
-#include <memory>
 
-#include <sys/stat.h>
-
-#include <wx/fileconf.h>
-
-#include "app/ProfileSettings.h"
+#include "app/SettingsFile.h"
 
 namespace {
 
@@ -18,25 +11,12 @@ constexpr const char* kTimelineGroup = "/Timeline/";
 constexpr int kMinWidth = 80;
 constexpr int kMaxWidth = 4000;
 
-// A settings file that is anything but a small regular file is left alone.
-bool Usable(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return errno == ENOENT;
-  return S_ISREG(info.st_mode) && info.st_size <= 1024 * 1024;
-}
-
-std::unique_ptr<wxFileConfig> OpenSettings(const std::string& path) {
-  return std::make_unique<wxFileConfig>(wxString(), wxString(), wxString::FromUTF8(path),
-                                        wxString(), wxCONFIG_USE_LOCAL_FILE);
-}
-
 }  // namespace
 
 PanelSettings LoadPanelSettings() {
   PanelSettings settings;
-  const std::string path = ProfileFilePath();
-  if (!Usable(path)) return settings;
-  const auto config = OpenSettings(path);
+  const auto config = OpenSettingsFile(false);
+  if (!config) return settings;
   long visible = 1;
   long width = settings.Width;
   config->Read(wxString(kGroup) + "Visible", &visible, 1L);
@@ -50,11 +30,8 @@ PanelSettings LoadPanelSettings() {
 }
 
 bool SavePanelSettings(const PanelSettings& settings) {
-  const std::string path = ProfileFilePath();
-  if (!Usable(path)) return false;
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  const auto config = OpenSettings(path);
+  const auto config = OpenSettingsFile(true);
+  if (!config) return false;
   config->Write(wxString(kGroup) + "Visible", settings.Visible ? 1L : 0L);
   config->Write(wxString(kGroup) + "Width", static_cast<long>(settings.Width));
   config->Write(wxString(kTimelineGroup) + "Visible", settings.TimelineVisible ? 1L : 0L);

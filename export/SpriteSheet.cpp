@@ -1,7 +1,15 @@
 #include "export/SpriteSheet.h"
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
+
+SheetGrid SuggestSheetGrid(uint32_t frames) {
+  frames = std::max<uint32_t>(frames, 1);
+  uint32_t columns = 1;
+  while (static_cast<uint64_t>(columns) * columns < frames) ++columns;
+  return {columns, (frames + columns - 1) / columns};
+}
 
 CellRect CellOf(const SheetLayout& layout, uint32_t index) {
   return {static_cast<int64_t>(index % layout.Columns) * layout.FrameWidth,

@@ -22,6 +22,15 @@ struct CellRect {
   int64_t W = 0, H = 0;
 };
 
+// A near-square grid for `frames` frames (at least 1): the fewest columns
+// whose square holds them all, and the rows those columns need, so
+// 10 frames give 4x3 and 12 give 4x3.
+struct SheetGrid {
+  uint32_t Columns = 1;
+  uint32_t Rows = 1;
+};
+SheetGrid SuggestSheetGrid(uint32_t frames);
+
 // The cell of frame `index` (from 0).
 CellRect CellOf(const SheetLayout& layout, uint32_t index);
 

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <wx/init.h>
+
+#include "app/ExportDialogSettings.h"
 #include "app/ProfileSettings.h"
 #include "app/RecentFileList.h"
 
@@ -64,3 +67,26 @@ TEST_F(ProfileFixture, LoadsEntriesByNumberAndIgnoresJunk) {
 }
 
 }  // namespace
+
+TEST_F(ProfileFixture, TheExportDialogsChoicesGoInTheirOwnSectionAndComeBackAsTheyWere) {
+  wxInitializer wx;  // wxFileConfig asks the application where files go
+  ASSERT_TRUE(wx.IsOk());
+  std::filesystem::create_directories(Ini().parent_path());
+  std::ofstream(Ini()) << "[Other]\nx=1\n";
+  ExportChoices choices;
+  choices.Format = ExportFormat::WebM;
+  // Spaces, '$', '%', '\', '#', ';' and non-ASCII letters in a file name.
+  choices.Output = "/tmp/My Exports/$HOME %d \\ #1; ré.webm";
+  choices.Background = {1, 2, 3};
+  choices.Every = 4;
+  ASSERT_TRUE(SaveExportChoices(choices));
+  const std::string ini = ReadIni();
+  EXPECT_NE(ini.find("[Other]\nx=1\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[Export]\nFormat=webm\n"), std::string::npos) << ini;
+  EXPECT_EQ(LoadExportChoices(ExportChoices()), choices);
+  // The recent-file list, written its own way, keeps the section.
+  RecentFileList list(8);
+  list.Add("/a.vpe");
+  ASSERT_TRUE(SaveRecentFileList(list));
+  EXPECT_EQ(LoadExportChoices(ExportChoices()), choices);
+}

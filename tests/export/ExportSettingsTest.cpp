@@ -2,6 +2,7 @@
 
 #include "export/ExportSettings.h"
 #include "export/Moments.h"
+#include "export/SpriteSheet.h"
 #include "tests/support/TempDir.h"
 
 TEST(ExportFormatForPath, ChoosesTheFormatFromTheOutputOrRefuses) {
@@ -90,4 +91,21 @@ TEST(Moments, FrameKIsAfterStartPlusKTimesEveryPeriods) {
   EXPECT_EQ(four.Numerator, 5);
   EXPECT_EQ(four.Denominator, 1);
   EXPECT_EQ(FrameMilliseconds(3), 150u);
+}
+
+TEST(SuggestSheetGrid, NearSquareGridsThatHoldEveryFrame) {
+  const struct {
+    uint32_t Frames, Columns, Rows;
+  } kCases[] = {{0, 1, 1}, {1, 1, 1}, {2, 2, 1}, {4, 2, 2}, {5, 3, 2}, {10, 4, 3}, {12, 4, 3}, {40, 7, 6}, {100000, 317, 316}};
+  for (const auto& c : kCases) {
+    const SheetGrid grid = SuggestSheetGrid(c.Frames);
+    EXPECT_EQ(grid.Columns, c.Columns) << c.Frames;
+    EXPECT_EQ(grid.Rows, c.Rows) << c.Frames;
+  }
+  for (uint32_t frames = 1; frames <= 3000; ++frames) {
+    const SheetGrid grid = SuggestSheetGrid(frames);
+    ASSERT_GE(uint64_t{grid.Columns} * grid.Rows, frames);
+    ASSERT_LT(uint64_t{grid.Columns} * (grid.Rows - 1), frames) << "a whole row left empty";
+    ASSERT_TRUE(grid.Columns == grid.Rows || grid.Columns == grid.Rows + 1) << frames;
+  }
 }
