@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/AnimationExport.h"
 #include "app/CQuasmirApp.h"
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
@@ -203,6 +204,10 @@ void CMainFrame::RouteCommands() {
   route(ID_FILE_OPEN, [files] { files->OnFileOpen(); });
   route(ID_FILE_SAVE, [files] { files->OnFileSave(); });
   route(ID_FILE_SAVE_AS, [files] { files->OnFileSaveAs(); });
+  route(ID_FILE_EXPORTANIMATION, [this] {
+    const wxString message = ExportAnimation(*m_view, this);
+    if (!message.empty()) SetStatusText(message, kMessagePane);
+  });
   Bind(
       wxEVT_MENU,
       [this, files](wxCommandEvent& event) {

@@ -8,6 +8,7 @@
 
 #include "app/CQuasmirDoc.h"
 #include "app/MessageBox.h"
+#include "render/WindowContext.h"
 
 CQuasmirView::CQuasmirView(wxWindow* parent, CQuasmirDoc* document, const wxGLAttributes& attributes,
                            AnimationClock::TickSource ticks)
@@ -52,6 +53,19 @@ void CQuasmirView::CreateContext() {
   // command line) gets its texture object now.
   if (m_document) m_frame.Attach(m_document->m_particleSystem);
   ApplyCameraToWindowSize();
+}
+
+void CQuasmirView::BeginOffscreenDrawing() {
+  m_offscreenDrawing = true;
+  if (m_contextReady) ReleaseWindowContext();
+}
+
+void CQuasmirView::EndOffscreenDrawing() {
+  m_offscreenDrawing = false;
+  if (!m_contextReady) return;
+  m_context->SetCurrent(*this);
+  ApplyCameraToWindowSize();
+  InvalidateView();
 }
 
 // ---- Document/view ------------------------------------------------------------
@@ -135,7 +149,7 @@ void CQuasmirView::OnPaint(wxPaintEvent&) {
 }
 
 void CQuasmirView::OnDraw() {
-  if (!m_document || !m_contextReady) return;
+  if (!m_document || !m_contextReady || m_offscreenDrawing) return;
   const auto start = std::chrono::steady_clock::now();
   {
     // Between two periods of smooth play the particles stand part of the way.
@@ -169,7 +183,7 @@ void CQuasmirView::DrawDocument() {
 
 void CQuasmirView::OnSize(wxSizeEvent& event) {
   event.Skip();
-  ApplyCameraToWindowSize();
+  if (!m_offscreenDrawing) ApplyCameraToWindowSize();
 }
 
 void CQuasmirView::ApplyCameraToWindowSize() {
@@ -210,6 +224,10 @@ void CQuasmirView::OnRButtonUp(wxMouseEvent& event) {
 // Left drag orbits (one degree per pixel), right drag zooms (one step per
 // message, by its direction); Shift or both buttons hold the camera still.
 void CQuasmirView::OnMouseMove(wxMouseEvent& event) {
+  if (m_offscreenDrawing) {
+    event.Skip();
+    return;
+  }
   const int32_t dx = event.GetX() - m_lastMouseX;
   const int32_t dy = event.GetY() - m_lastMouseY;
   if (!event.ShiftDown()) {

@@ -36,6 +36,13 @@ class CQuasmirView : public wxGLCanvas {
   // GLEW and the GL state, and applies the camera. Needs the window shown.
   void CreateContext();
 
+  // An offscreen context is about to be made current on this thread (an
+  // export): the view releases its own and neither draws nor touches GL
+  // until EndOffscreenDrawing makes its context current again, applies the
+  // camera and repaints.
+  void BeginOffscreenDrawing();
+  void EndOffscreenDrawing();
+
   // ---- Document/view ----------------------------------------------------------
   // Shows a newly created or opened document: restarts the effect and fits
   // the camera to it.
@@ -143,6 +150,7 @@ class CQuasmirView : public wxGLCanvas {
   CQuasmirDoc* m_document;
   std::unique_ptr<wxGLContext> m_context;
   bool m_contextReady = false;
+  bool m_offscreenDrawing = false;
   wxTimer m_wakeTimer;
   uint64_t m_framesDrawn = 0;
   uint32_t m_lastFrameTick = 0;  // when the last frame was drawn, tick ms

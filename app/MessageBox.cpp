@@ -19,8 +19,8 @@ void AppMessageBox(const wxString& text, wxWindow* parent) {
   box.ShowModal();
 }
 
-int AskQuestion(const wxString& question, bool cancel) {
-  wxMessageDialog box(MainWindow(), question, LoadResourceString(AFX_IDS_APP_TITLE),
+int AskQuestion(const wxString& question, bool cancel, wxWindow* parent) {
+  wxMessageDialog box(parent != nullptr ? parent : MainWindow(), question, LoadResourceString(AFX_IDS_APP_TITLE),
                       wxYES_NO | (cancel ? wxCANCEL : 0) | wxICON_QUESTION);
   const int answer = box.ShowModal();
   return answer == wxID_YES || answer == wxID_NO ? answer : wxID_CANCEL;

@@ -11,5 +11,6 @@ class wxWindow;
 // window when null).
 void AppMessageBox(const wxString& text, wxWindow* parent = nullptr);
 // `question` with the question icon, Yes and No, and Cancel when `cancel`,
-// over the main window; returns wxID_YES, wxID_NO or wxID_CANCEL.
-int AskQuestion(const wxString& question, bool cancel);
+// over `parent` (the main window when null); returns wxID_YES, wxID_NO or
+// wxID_CANCEL.
+int AskQuestion(const wxString& question, bool cancel, wxWindow* parent = nullptr);

@@ -33,6 +33,7 @@ enum ResourceId : int {
   ID_VIEW_TIMELINE = CommandId(32800),
   ID_VIEW_LOOP = CommandId(32801),
   ID_VIEW_SMOOTHPLAYBACK = CommandId(32802),
+  ID_FILE_EXPORTANIMATION = CommandId(32803),
   ID_FILE_NEW = CommandId(57600),
   ID_FILE_OPEN = CommandId(57601),
   ID_FILE_CLOSE = CommandId(57602),

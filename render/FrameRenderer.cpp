@@ -40,6 +40,20 @@ void FrameRenderer::ShowEffect(ParticleSystem& system) {
   RefreshOrientation(Camera_, system);
 }
 
+void FrameRenderer::TakeCamera(ParticleSystem& system, const Camera3D& camera) {
+  Camera_.Eye = camera.Eye;
+  Camera_.Target = camera.Target;
+  Camera_.Up = camera.Up;
+  Camera_.FovY = camera.FovY;
+  Camera_.ZNear = camera.ZNear;
+  Camera_.ZFar = camera.ZFar;
+  if (Context) {
+    Camera_.ApplyProjection();
+    Camera_.ApplyView();
+  }
+  RefreshOrientation(Camera_, system);
+}
+
 void FrameRenderer::OrbitCamera(ParticleSystem& system, double verticalDegrees, double horizontalDegrees) {
   Camera_.Orbit(verticalDegrees, horizontalDegrees);
   RefreshOrientation(Camera_, system);

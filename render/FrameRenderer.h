@@ -63,6 +63,11 @@ class FrameRenderer {
   // planes around it, applies projection then view, and hands the view
   // direction to the system's billboards.
   void ShowEffect(ParticleSystem& system);
+  // Shows the effect through `camera` as it is, without fitting anything:
+  // its eye, target, up, field of view and clipping planes, with this
+  // frame's own viewport and aspect; applies projection then view, and
+  // hands the view direction to the system's billboards.
+  void TakeCamera(ParticleSystem& system, const Camera3D& camera);
   // A left-button drag: turns the camera (degrees), hands the new direction
   // to the billboards, applies the view.
   void OrbitCamera(ParticleSystem& system, double verticalDegrees, double horizontalDegrees);

@@ -80,6 +80,10 @@ class EffectTimeline {
 
   // The effect's generator state at Time().
   uint32_t GeneratorState() const { return Generator_; }
+  // The generator state the last Restart started from: a copy of the effect
+  // restarted from it and updated t times in 50 ms periods reaches the state
+  // at time t (for a depth-sorted effect, if the camera has not turned).
+  uint32_t RestartGeneratorState() const { return RestartGenerator_; }
   // StateFingerprint of the state at Time().
   uint64_t Fingerprint() const;
 

@@ -186,9 +186,7 @@ bool RedrawAndWait() {
   return PumpUntil([&] { return View().FramesDrawn() > before; }, 5000);
 }
 
-namespace {
-// The canvas as the X server shows it, as RGB rows top first.
-std::vector<unsigned char> ReadCanvas(int& width, int& height) {
+std::vector<unsigned char> CanvasRgb(int& width, int& height) {
   const wxSize size = View().GetClientSize();
   width = size.x;
   height = size.y;
@@ -207,18 +205,17 @@ std::vector<unsigned char> ReadCanvas(int& width, int& height) {
   XDestroyImage(image);
   return pixels;
 }
-}  // namespace
 
 wxColour CanvasPixel(wxPoint at) {
   int width = 0, height = 0;
-  const auto pixels = ReadCanvas(width, height);
+  const auto pixels = CanvasRgb(width, height);
   const size_t offset = (static_cast<size_t>(at.y) * width + at.x) * 3;
   return wxColour(pixels[offset], pixels[offset + 1], pixels[offset + 2]);
 }
 
 size_t CountCanvasPixels(const wxColour& colour) {
   int width = 0, height = 0;
-  const auto pixels = ReadCanvas(width, height);
+  const auto pixels = CanvasRgb(width, height);
   size_t count = 0;
   for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
     if (pixels[i] == colour.Red() && pixels[i + 1] == colour.Green() &&

@@ -65,6 +65,8 @@ unsigned long FrameWindowId();
 
 // Repaints the canvas and waits for the frame to be drawn.
 bool RedrawAndWait();
+// The canvas as the X server shows it: RGB rows, top row first.
+std::vector<unsigned char> CanvasRgb(int& width, int& height);
 // The colour at client pixel `at` of the last frame shown.
 wxColour CanvasPixel(wxPoint at);
 // How many pixels of the shown frame have exactly colour `colour`.

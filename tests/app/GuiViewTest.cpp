@@ -224,6 +224,8 @@ TEST(GuiView, MenusCarryTheirTextsShortcutsAndPrompts) {
       {ID_FILE_OPEN, "&Open...\tCtrl+O", "Open an existing document"},
       {ID_FILE_SAVE, "&Save\tCtrl+S", "Save the active document"},
       {ID_FILE_SAVE_AS, "Save &As...", "Save the active document with a new name"},
+      {ID_FILE_EXPORTANIMATION, "&Export Animation...\tCtrl+E",
+       "Write the animation as PNG frames, a sprite sheet, a GIF, APNG or WebP, or an MP4 or WebM video"},
       {ID_FILE_MRU_FILE1, "Recent File", "Open this document"},
       {ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents"},
       {ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Undo the last action"},

@@ -1,0 +1,8 @@
+#include "render/WindowContext.h"
+
+#include <GL/glx.h>
+
+void ReleaseWindowContext() {
+  if (glXGetCurrentContext() == nullptr) return;
+  glXMakeCurrent(glXGetCurrentDisplay(), None, nullptr);
+}
