@@ -174,8 +174,8 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
 }
 
 void CMainFrame::UpdateTitle() {
-  const wxString title =
-      wxString::FromUTF8(m_document.GetTitle()) + " - " + LoadResourceString(AFX_IDS_APP_TITLE);
+  const wxString title = (m_document.IsModified() ? "*" : "") + wxString::FromUTF8(m_document.GetTitle()) +
+                         " - " + LoadResourceString(AFX_IDS_APP_TITLE);
   if (GetTitle() != title) SetTitle(title);
 }
 

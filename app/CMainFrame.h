@@ -28,7 +28,8 @@ class CMainFrame : public wxFrame {
 
   CQuasmirView& View() const { return *m_view; }
   FileCommands& Files() const { return *m_files; }
-  // "<document title> - Vornidax", when the title differs.
+  // "<document title> - Vornidax", with a "*" in front while the document
+  // is modified.
   void UpdateTitle();
   // Lights the indicator panes for the lock keys that are on.
   void UpdateIndicators();

@@ -1,5 +1,7 @@
 #include "app/ExportDialogSettings.h"
 
+#include <wx/fileconf.h>
+
 #include "app/SettingsFile.h"
 
 namespace {
@@ -7,8 +9,7 @@ constexpr const char* kGroup = "/Export/";
 }  // namespace
 
 ExportChoices LoadExportChoices(const ExportChoices& defaults) {
-  const auto config = OpenSettingsFile(false);
-  if (!config) return defaults;
+  const auto config = ReadSettingsFile();
   return RestoreExportChoices(
       [&](const std::string& key) -> std::optional<std::string> {
         wxString text;
@@ -19,10 +20,9 @@ ExportChoices LoadExportChoices(const ExportChoices& defaults) {
 }
 
 bool SaveExportChoices(const ExportChoices& choices) {
-  const auto config = OpenSettingsFile(true);
-  if (!config) return false;
-  for (const auto& [key, text] : StoredExportChoices(choices)) {
-    config->Write(wxString(kGroup) + key, wxString::FromUTF8(text));
-  }
-  return config->Flush();
+  return UpdateSettingsFile([&](wxFileConfig& config) {
+    for (const auto& [key, text] : StoredExportChoices(choices)) {
+      config.Write(wxString(kGroup) + key, wxString::FromUTF8(text));
+    }
+  });
 }

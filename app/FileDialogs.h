@@ -1,6 +1,12 @@
 #pragma once
 // The program's file dialogs: Open and Save As of effect files, and the
 // texture's Open of Set Texture.
+//
+// A dialog starts in the folder it is given (the open document's), else in
+// the folder it was last used in, else in the user's home. The last folder
+// of each dialog is kept in the settings file, in [Folders] as Open,
+// SaveAs and SetTexture. An Open dialog preselects the proposed name only
+// when that file is in its folder.
 
 #include <optional>
 #include <string>

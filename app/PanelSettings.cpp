@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/fileconf.h>
+
 #include "app/SettingsFile.h"
 
 namespace {
@@ -15,8 +17,7 @@ constexpr int kMaxWidth = 4000;
 
 PanelSettings LoadPanelSettings() {
   PanelSettings settings;
-  const auto config = OpenSettingsFile(false);
-  if (!config) return settings;
+  const auto config = ReadSettingsFile();
   long visible = 1;
   long width = settings.Width;
   config->Read(wxString(kGroup) + "Visible", &visible, 1L);
@@ -30,10 +31,9 @@ PanelSettings LoadPanelSettings() {
 }
 
 bool SavePanelSettings(const PanelSettings& settings) {
-  const auto config = OpenSettingsFile(true);
-  if (!config) return false;
-  config->Write(wxString(kGroup) + "Visible", settings.Visible ? 1L : 0L);
-  config->Write(wxString(kGroup) + "Width", static_cast<long>(settings.Width));
-  config->Write(wxString(kTimelineGroup) + "Visible", settings.TimelineVisible ? 1L : 0L);
-  return config->Flush();
+  return UpdateSettingsFile([&](wxFileConfig& config) {
+    config.Write(wxString(kGroup) + "Visible", settings.Visible ? 1L : 0L);
+    config.Write(wxString(kGroup) + "Width", static_cast<long>(settings.Width));
+    config.Write(wxString(kTimelineGroup) + "Visible", settings.TimelineVisible ? 1L : 0L);
+  });
 }

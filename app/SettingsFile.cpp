@@ -1,33 +1,88 @@
 #include "app/SettingsFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/fileconf.h>
+#include <wx/log.h>
 
 #include "app/ProfileSettings.h"
 
 namespace {
 
+constexpr off_t kMaxSettingsBytes = 1024 * 1024;
+
+// True when there is no file yet or it is a regular file of at most 1 MiB.
 bool Usable(const std::string& path) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return errno == ENOENT;
-  return S_ISREG(info.st_mode) && info.st_size <= 1024 * 1024;
+  return S_ISREG(info.st_mode) && info.st_size <= kMaxSettingsBytes;
 }
+
+std::unique_ptr<wxFileConfig> Open(const std::string& path, bool usable) {
+  // Lines the reader cannot make sense of are passed over without a word.
+  const wxLogNull quiet;
+  // An unusable file is never read: the settings start empty.
+  const wxString file = usable ? wxString::FromUTF8(path) : wxString();
+  auto config = std::make_unique<wxFileConfig>(wxString(), wxString(), file, wxString(),
+                                               usable ? wxCONFIG_USE_LOCAL_FILE : 0);
+  // Values are file names and numbers, taken as they are ("$" included).
+  config->SetExpandEnvVars(false);
+  return config;
+}
+
+// An exclusive lock on "<settings file>.lock", held while the object lives.
+class SettingsLock {
+ public:
+  explicit SettingsLock(const std::string& settingsPath) {
+    const std::string path = settingsPath + ".lock";
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat info;
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
+    // Another copy holds it only for a read and a write; one that hangs
+    // must not freeze this one.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!(m_locked = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0)) {
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      if (std::chrono::steady_clock::now() >= deadline) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ~SettingsLock() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  SettingsLock(const SettingsLock&) = delete;
+  SettingsLock& operator=(const SettingsLock&) = delete;
+  bool Locked() const { return m_locked; }
+
+ private:
+  int m_fd = -1;
+  bool m_locked = false;
+};
 
 }  // namespace
 
-std::unique_ptr<wxFileConfig> OpenSettingsFile(bool forWriting) {
+std::unique_ptr<wxFileConfig> ReadSettingsFile() {
   const std::string path = ProfileFilePath();
-  if (!Usable(path)) return nullptr;
-  if (forWriting) {
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  }
-  auto config = std::make_unique<wxFileConfig>(wxString(), wxString(), wxString::FromUTF8(path), wxString(),
-                                               wxCONFIG_USE_LOCAL_FILE);
-  // Values are file names and numbers, never variables to expand.
-  config->SetExpandEnvVars(false);
-  return config;
+  return Open(path, Usable(path));
+}
+
+bool UpdateSettingsFile(const std::function<void(wxFileConfig&)>& change) {
+  const std::string path = ProfileFilePath();
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  const SettingsLock lock(path);
+  if (!lock.Locked() || !Usable(path)) return false;
+  const auto config = Open(path, true);
+  change(*config);
+  const wxLogNull quiet;
+  return config->Flush();
 }

@@ -2,11 +2,13 @@
 // Set Background Color.
 #include <wx/colordlg.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/utils.h>
 
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
 #include "app/FileDialogs.h"
+#include "app/core/FileCommands.h"
 
 void CQuasmirView::OnToolsAnimate() {
   if (m_animate) {
@@ -40,6 +42,7 @@ void CQuasmirView::RestartClockIfAnimating() {
 void CQuasmirView::OnToolsSetTexture() {
   FileCommandHost::FileChoice choice;
   choice.Kind = FileCommandHost::FileChoice::Purpose::OpenTexture;
+  choice.Folder = FolderOf(m_document->GetPathName());
   choice.FileName = m_document->m_particleSystem.GetTextureFile();
   if (const auto chosen = ShowFileDialog(choice)) {
     wxString path = wxString::FromUTF8(*chosen);
@@ -50,6 +53,9 @@ void CQuasmirView::OnToolsSetTexture() {
       RestartEffect();
       InvalidateView();
       if (OnEffectEdited) OnEffectEdited("Set Texture");
+    } else if (auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame)) {
+      // Nothing changes; the status bar says why.
+      frame->SetStatusText("Unable to load texture " + wxFileName(path).GetFullName(), 0);
     }
   }
   RestartClockIfAnimating();

@@ -36,7 +36,9 @@ std::optional<std::string> WxFileCommandHost::ChooseFile(const FileChoice& choic
 
 void WxFileCommandHost::ShowMessage(const std::string& text) { AppMessageBox(wxString::FromUTF8(text)); }
 
-void WxFileCommandHost::ShowStatus(const std::string& text) { m_frame.SetStatusText(wxString::FromUTF8(text), 0); }
+void WxFileCommandHost::ShowStatus(const std::string& text) {
+  m_frame.SetStatusText(wxString::FromUTF8(text), CMainFrame::kMessagePane);
+}
 
 void WxFileCommandHost::RunBusy(const std::function<void()>& work) {
   wxBusyCursor wait;
@@ -44,6 +46,8 @@ void WxFileCommandHost::RunBusy(const std::function<void()>& work) {
 }
 
 void WxFileCommandHost::DocumentShown() {
+  // Notes about the document before do not hold for this one.
+  m_frame.SetStatusText(LoadResourceString(AFX_IDS_IDLEMESSAGE), CMainFrame::kMessagePane);
   m_view.OnInitialUpdate();
   m_live.DocumentShown();
   m_frame.UpdateTitle();

@@ -33,6 +33,9 @@ struct EffectFileDiagnostics {
   std::map<std::string, int> KeyLines;
   // The last "GenerationOrigin:" value before the effect box clamped it.
   std::optional<Vec3> GenerationOriginAsRead;
+  // The name the last "TextureFile:" line gave, as written, when its image
+  // did not load (a missing or unusable file); empty otherwise.
+  std::string TextureNotLoaded;
   // Why the file did not load, in words for its author; empty when it loaded.
   std::string Error;
 };

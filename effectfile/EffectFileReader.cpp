@@ -93,6 +93,10 @@ struct Reading {
   // last line naming each; see ResolveTextures.
   std::unordered_map<std::string, int> Textures;
   static constexpr size_t kTexturesPerBatch = 1024;
+  // The last texture line, its name as written, and whether it loaded.
+  int LastTextureLine = 0;
+  std::string LastTextureName;
+  bool LastTextureLoaded = false;
 
   void Warn(const std::string& text) const {
     if (Diagnostics) Diagnostics->AddWarning(Line, std::string(Key) + " " + text);
@@ -105,6 +109,9 @@ struct Reading {
   // line. A file naming more than kTexturesPerBatch paths is resolved in
   // batches, in order, which keeps the memory small and the result the same.
   void NameTexture(std::string_view name) {
+    LastTextureLine = Line;
+    LastTextureName = name;
+    LastTextureLoaded = false;
     std::string path = TexturePath(Directory, name);
     if (path.size() >= PATH_MAX) {  // cannot load; not worth keeping
       Warn("texture " + Quoted(name) + " did not load: " + std::strerror(ENAMETOOLONG));
@@ -118,7 +125,10 @@ struct Reading {
     for (const auto& [path, line] : Textures) latestFirst.push_back({line, &path});
     std::sort(latestFirst.begin(), latestFirst.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [line, path] : latestFirst) {
-      if (System.LoadTexture(*path)) break;
+      if (System.LoadTexture(*path)) {
+        LastTextureLoaded = line == LastTextureLine;
+        break;
+      }
       if (Diagnostics)
         Diagnostics->AddWarning(line, "TextureFile: texture " + Quoted(path->substr(Directory.size())) +
                                           " did not load: " + System.Texture.LastError);
@@ -285,13 +295,16 @@ bool ReadEffect(ParticleSystem& system, LineReader& lines, const std::string& di
     if (lines.Failed()) return Refuse(system, diagnostics, std::strerror(errno));
     return Refuse(system, diagnostics, "not an effect file (it does not begin with \"PFXA\")");
   }
-  Reading reading{system, directory, diagnostics, Vec3{}, 1, {}, {}};
+  Reading reading{system, directory, diagnostics, Vec3{}, 1, {}, {}, 0, {}, false};
   while (lines.Next(line)) {
     ++reading.Line;
     ApplyLine(reading, line);
   }
   if (lines.Failed()) return Refuse(system, diagnostics, std::strerror(errno));
   reading.ResolveTextures();
+  if (diagnostics && reading.LastTextureLine != 0 && !reading.LastTextureLoaded) {
+    diagnostics->TextureNotLoaded = reading.LastTextureName;
+  }
   return true;
 }
 

@@ -37,13 +37,16 @@ bool FileCommands::OpenWithoutPrompt(const std::string& path) {
   }
   const std::string fullPath = AbsolutePath(path);
   bool opened = false;
-  m_host.RunBusy([&] { opened = m_document.OnOpenDocument(fullPath); });
+  EffectFileDiagnostics diagnostics;
+  m_host.RunBusy([&] { opened = m_document.OnOpenDocument(fullPath, &diagnostics); });
   if (!opened) {
     m_host.ShowMessage("Unable to open " + fullPath);
     return false;
   }
   m_host.RecentFileUsed(fullPath);
   m_host.DocumentShown();
+  const std::string& texture = diagnostics.TextureNotLoaded;
+  if (!texture.empty()) m_host.ShowStatus("Unable to load texture " + texture.substr(texture.find_last_of("/\\") + 1));
   return true;
 }
 
@@ -80,9 +83,11 @@ bool FileCommands::SaveModified() {
   }
 }
 
-std::string FileCommands::DocumentFolder() const {
-  const std::string& path = m_document.GetPathName();
-  return path.empty() ? std::string() : path.substr(0, path.find_last_of('/') + 1);
+std::string FileCommands::DocumentFolder() const { return FolderOf(m_document.GetPathName()); }
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 bool FileCommands::DoSave(const std::string& path) {

@@ -57,5 +57,7 @@ class FileCommands {
 // `path` made absolute against the current folder, "." and ".." taken out,
 // a leading "~" read as the home folder.
 std::string AbsolutePath(const std::string& path);
+// The folder part of `path` with its final '/'; empty when it has none.
+std::string FolderOf(const std::string& path);
 // Whether the file name in `path` has an extension ("fire.vpe", "fire.").
 bool HasExtension(const std::string& path);

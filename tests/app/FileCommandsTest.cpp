@@ -283,4 +283,16 @@ TEST_F(FileCommandsFixture, OpensAndSavesGoToTheRecentFilesAndDialogsStartAtTheD
   EXPECT_EQ(host.Shown, 3);
 }
 
+TEST_F(FileCommandsFixture, AnEffectWhoseTextureIsMissingOpensAndSaysSo) {
+  WriteFileBytes(dir / "fire.vpe", ReadFileBytes(kExamples + "/fire.vpe"));
+  EXPECT_TRUE(files.OpenDocumentFile(dir / "fire.vpe"));
+  EXPECT_EQ(host.Statuses, std::vector<std::string>{"Unable to load texture flame.ppm"});
+  EXPECT_TRUE(host.Messages.empty());
+  EXPECT_EQ(doc.m_particleSystem.TextureFile, "");
+  EXPECT_FALSE(doc.IsModified());
+  CopyExample("fire.vpe", "flame.ppm");
+  EXPECT_TRUE(files.OpenDocumentFile(dir / "fire.vpe"));
+  EXPECT_EQ(host.Statuses.size(), 1u);
+}
+
 }  // namespace

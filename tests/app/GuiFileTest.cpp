@@ -8,6 +8,8 @@
 #include <functional>
 
 #include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include "GuiHarness.h"
@@ -318,4 +320,105 @@ TEST(GuiFile, RecentFileNamesAreShortenedInTheMenu) {
   EXPECT_EQ(MenuLabel(ID_FILE_MRU_FILE1 + 1), "&2 here.vpe");
   const std::string ini = ReadFile(ProfilePath());
   EXPECT_NE(ini.find("File1=" + deep + "\nFile2=" + here + "\n"), std::string::npos) << ini;
+}
+
+TEST(GuiFile, TitleShowsUnsavedChanges) {
+  const std::string fire = WriteFile("fire.vpe", ReadFile(kExamples + "/fire.vpe"));
+  std::filesystem::copy_file(kExamples + "/flame.ppm", TempDir() + "/flame.ppm");
+  ASSERT_TRUE(Frame().Files().OpenDocumentFile(fire));
+  EXPECT_EQ(Frame().GetTitle(), "fire.vpe - Vornidax");
+  ASSERT_TRUE(PressKey("b"));  // display switches change nothing in the file
+  EXPECT_EQ(Frame().GetTitle(), "fire.vpe - Vornidax");
+  {
+    DialogScript dialogs;
+    dialogs.Then(ChooseFile(kExamples + "/spark.bmp"));
+    ASSERT_TRUE(PressKey("t"));
+    ASSERT_EQ(dialogs.Seen.size(), 1u);
+  }
+  EXPECT_EQ(Frame().GetTitle(), "*fire.vpe - Vornidax");
+  ASSERT_TRUE(PressKey("ctrl+s"));
+  EXPECT_EQ(Frame().GetTitle(), "fire.vpe - Vornidax");
+  ASSERT_TRUE(PressKey("ctrl+z"));
+  EXPECT_EQ(Frame().GetTitle(), "*fire.vpe - Vornidax");
+  ASSERT_TRUE(PressKey("ctrl+y"));  // back to what the file holds
+  EXPECT_EQ(Frame().GetTitle(), "fire.vpe - Vornidax");
+}
+
+TEST(GuiFile, TextureThatDoesNotLoadSaysSoInTheStatusBar) {
+  auto status = [] { return Frame().GetStatusBar()->GetStatusText(CMainFrame::kMessagePane); };
+  {
+    // Set Texture: nothing changes, no message box.
+    DialogScript dialogs;
+    dialogs.Then(ChooseFile(WriteFile("junk.tga", "not an image")));
+    ASSERT_TRUE(PressKey("t"));
+    EXPECT_EQ(dialogs.Seen.size(), 1u);
+    EXPECT_EQ(status(), "Unable to load texture junk.tga");
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(Doc().m_particleSystem.TextureFile, "");
+  }
+  // An effect whose texture is missing, then one whose texture is no image:
+  // the effect opens all the same.
+  const std::string lonely = WriteFile("lonely.vpe", ReadFile(kExamples + "/fire.vpe"));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    if (attempt == 1) WriteFile("flame.ppm", "P6 not an image");
+    Command(ID_FILE_NEW);
+    EXPECT_EQ(status(), "Ready");
+    DialogScript dialogs;
+    EXPECT_TRUE(Frame().Files().OpenDocumentFile(lonely));
+    EXPECT_TRUE(dialogs.Seen.empty());
+    EXPECT_EQ(status(), "Unable to load texture flame.ppm");
+    EXPECT_EQ(Frame().GetTitle(), "lonely.vpe - Vornidax");
+    EXPECT_FALSE(Doc().IsModified());
+  }
+}
+
+TEST(GuiFile, FileDialogsStartInTheDocumentsFolderOrWhereTheyWereLastUsed) {
+  const wxString home = wxGetHomeDir();
+  const wxString sub = wxString::FromUTF8(TempDir() + "/sub");
+  const wxString images = wxString::FromUTF8(kData + "/images");
+  std::filesystem::create_directory(TempDir() + "/sub");
+  // Every file dialog once, cancelled; what each showed.
+  auto dialogsShown = [] {
+    DialogScript dialogs;
+    Command(ID_FILE_OPEN);
+    Command(ID_FILE_SAVE_AS);
+    Command(ID_TOOLS_SETTEXTURE);
+    EXPECT_EQ(dialogs.Seen.size(), 3u);
+    return dialogs.Seen;
+  };
+  // The first run: the home folder.
+  auto seen = dialogsShown();
+  for (const SeenDialog& dialog : seen) EXPECT_EQ(dialog.Directory, home) << dialog.Title;
+  EXPECT_EQ(seen[1].DefaultName, "Untitled.vpe");
+  {
+    DialogScript dialogs;
+    dialogs.Then(ChooseFile(TempDir() + "/sub/saved.vpe"));
+    Command(ID_FILE_SAVE_AS);
+    dialogs.Then(ChooseFile(kData + "/images/im_raw24_top_left_5x3.tga"));
+    Command(ID_TOOLS_SETTEXTURE);
+    ASSERT_EQ(Doc().m_particleSystem.TextureFile, "im_raw24_top_left_5x3.tga");
+  }
+  // A saved document: its own folder, and Save As proposes its name. The
+  // texture is preselected only once it is there.
+  seen = dialogsShown();
+  for (const SeenDialog& dialog : seen) EXPECT_EQ(dialog.Directory, sub) << dialog.Title;
+  EXPECT_EQ(seen[1].DefaultName, "saved.vpe");
+  EXPECT_EQ(seen[2].DefaultName, "");
+  std::filesystem::copy_file(kData + "/images/im_raw24_top_left_5x3.tga", TempDir() + "/sub/im_raw24_top_left_5x3.tga");
+  EXPECT_EQ(dialogsShown()[2].DefaultName, "im_raw24_top_left_5x3.tga");
+  // Untitled again: where each dialog was last used, kept in the settings.
+  {
+    DialogScript dialogs;
+    dialogs.Then(Reply(wxID_NO));
+    Command(ID_FILE_NEW);
+  }
+  seen = dialogsShown();
+  EXPECT_EQ(seen[0].Directory, home);
+  EXPECT_EQ(seen[1].Directory, sub);
+  EXPECT_EQ(seen[2].Directory, images);
+  const std::string ini = ReadFile(ProfilePath());
+  EXPECT_NE(ini.find("[Folders]"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("SaveAs=" + TempDir() + "/sub\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("SetTexture=" + kData + "/images\n"), std::string::npos) << ini;
 }

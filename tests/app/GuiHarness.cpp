@@ -298,6 +298,7 @@ int DialogScript::Enter(wxDialog* dialog) {
     seen.Title = files->GetMessage();  // a file dialog's title
     seen.Wildcard = files->GetWildcard();
     seen.DefaultName = files->GetFilename();
+    seen.Directory = files->GetDirectory();
   } else if (dynamic_cast<wxColourDialog*>(dialog)) {
     seen.Kind = "colour";
   } else {

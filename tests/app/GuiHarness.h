@@ -88,6 +88,7 @@ struct SeenDialog {
   wxWindow* Parent = nullptr;
   wxString Wildcard;    // file dialogs
   wxString DefaultName; // file dialogs: the proposed file name
+  wxString Directory;   // file dialogs: the folder they start in
 };
 
 using Answer = std::function<int(wxDialog&)>;

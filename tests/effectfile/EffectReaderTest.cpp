@@ -292,14 +292,17 @@ TEST_F(EffectTextures, TheLastTextureThatLoadsWinsAndEachFileIsReadOnce) {
     const char* recorded;
     int width;
     std::vector<int> warnedLines;  // texture warnings, in file order
+    std::string notLoaded;         // the last line's name when it failed
   } cases[] = {
-      {"one good name repeated", std::vector<std::string>(100, "sub/t.bmp"), "t.bmp", 5, {}},
+      {"one good name repeated", std::vector<std::string>(100, "sub/t.bmp"), "t.bmp", 5, {}, ""},
       {"failures after the last good one", {"wide.bmp", "sub/t.bmp", "missing.bmp", "broken.bmp", "missing.bmp"},
-       "t.bmp", 5, {4, 5}},
+       "t.bmp", 5, {4, 5}, "missing.bmp"},
       {"the last good one among repeats", {"sub/t.bmp", "wide.bmp", "sub/t.bmp", "wide.bmp", "broken.bmp"}, "wide.bmp",
-       7, {5}},
-      {"a name spelled two ways is one file", {"wide.bmp", "sub\\t.bmp", "sub/t.bmp"}, "t.bmp", 5, {}},
-      {"nothing loads", {"missing.bmp", "broken.bmp", "missing.bmp"}, "", 0, {2, 3}},
+       7, {5}, "broken.bmp"},
+      {"a name spelled two ways is one file", {"wide.bmp", "sub\\t.bmp", "sub/t.bmp"}, "t.bmp", 5, {}, ""},
+      {"the last name loads, an earlier one would not", {"missing.bmp", "wide.bmp"}, "wide.bmp", 7, {}, ""},
+      {"nothing loads", {"missing.bmp", "broken.bmp", "missing.bmp"}, "", 0, {2, 3}, "missing.bmp"},
+      {"a name too long for a path", {"wide.bmp", std::string(5000, 'x')}, "wide.bmp", 7, {2}, std::string(5000, 'x')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,6 +324,7 @@ TEST_F(EffectTextures, TheLastTextureThatLoadsWinsAndEachFileIsReadOnce) {
       if (warning.Text.find("did not load") != std::string::npos) warned.push_back((warning.Line - 2) / 2 + 1);
     }
     EXPECT_EQ(warned, c.warnedLines);
+    EXPECT_EQ(diagnostics.TextureNotLoaded, c.notLoaded);
   }
 }
 
@@ -334,6 +338,7 @@ TEST_F(EffectTextures, ManyDistinctNamesGiveTheSameResult) {
   ASSERT_TRUE(LoadBody(body, &diagnostics));
   EXPECT_EQ(System.TextureFile, "t.bmp");
   EXPECT_EQ(System.Texture.Width, 0) << "the names after it failed last";
+  EXPECT_EQ(diagnostics.TextureNotLoaded, "m2999");
   // At least the 1499 missing names after sub/t.bmp are warned about; the
   // first 1000 warnings are kept, in file order.
   ASSERT_EQ(diagnostics.Warnings.size(), 1000u);
