@@ -6,6 +6,7 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
@@ -54,6 +55,16 @@ constexpr AnimationFormat kFormats[] = {
      ""},
 };
 
+// One row of RGB (opaque) or RGBA pixels as BGRA.
+void ToBgra(const uint8_t* source, int channels, int width, uint8_t* bgra) {
+  for (int x = 0; x < width; ++x, source += channels, bgra += 4) {
+    bgra[0] = source[2];
+    bgra[1] = source[1];
+    bgra[2] = source[0];
+    bgra[3] = channels == 4 ? source[3] : 255;
+  }
+}
+
 std::string AvErrorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
@@ -67,6 +78,7 @@ class AnimationWriter : public FrameWriter {
 
   ~AnimationWriter() override {
     avfilter_graph_free(&Graph);
+    av_buffer_pool_uninit(&InputPool);
     avcodec_free_context(&Encoder);
     if (Muxer) {
       if (Muxer->pb) avio_closep(&Muxer->pb);
@@ -82,7 +94,11 @@ class AnimationWriter : public FrameWriter {
     if (!File.Open(Settings.Output, error)) return false;
     Path = File.TemporaryPath();
     const int channels = Settings.Transparent ? 4 : 3;
-    InputFormat = channels == 4 ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
+    // palettegen and paletteuse take BGRA only: the frames are given so,
+    // rather than through a conversion filter into frames of its own.
+    InputFormat = Settings.Format == ExportFormat::Gif ? AV_PIX_FMT_BGRA
+                  : channels == 4                      ? AV_PIX_FMT_RGBA
+                                                       : AV_PIX_FMT_RGB24;
     const FrameRate rate = FrameRateOf(Settings.Every);
     TimeBase = AVRational{rate.Denominator, rate.Numerator};
 
@@ -93,15 +109,33 @@ class AnimationWriter : public FrameWriter {
     Input->format = InputFormat;
     Input->width = Settings.Width;
     Input->height = Settings.Height;
+    // Rows aligned for the filters' vector code; buffers come back to the
+    // pool when the graph is done with them, and are not cleared, since
+    // every row is written.
+    const int bytesPerPixel = InputFormat == AV_PIX_FMT_RGB24 ? 3 : 4;
+    InputLinesize = (Settings.Width * bytesPerPixel + 63) & ~63;
+    InputPool = av_buffer_pool_init(static_cast<size_t>(InputLinesize) * Settings.Height + AV_INPUT_BUFFER_PADDING_SIZE,
+                                    nullptr);
+    if (!InputPool) return Fail(error, "out of memory");
 
     if (!OpenFilters(error)) return false;
     return OpenEncoderAndMuxer(error);
   }
 
   bool Add(const FrameImage& frame, std::string* error) override {
-    if (av_frame_get_buffer(Input, 0) < 0) return Fail(error, "out of memory");
+    Input->buf[0] = av_buffer_pool_get(InputPool);
+    if (!Input->buf[0]) return Fail(error, "out of memory");
+    Input->data[0] = Input->buf[0]->data;
+    Input->linesize[0] = InputLinesize;
     const int rowBytes = Settings.Width * frame.Channels;
-    av_image_copy_plane(Input->data[0], Input->linesize[0], frame.Pixels, rowBytes, rowBytes, Settings.Height);
+    if (InputFormat == AV_PIX_FMT_BGRA) {
+      for (int y = 0; y < Settings.Height; ++y) {
+        ToBgra(frame.Pixels + static_cast<size_t>(y) * rowBytes, frame.Channels, Settings.Width,
+               Input->data[0] + static_cast<size_t>(y) * InputLinesize);
+      }
+    } else {
+      av_image_copy_plane(Input->data[0], InputLinesize, frame.Pixels, rowBytes, rowBytes, Settings.Height);
+    }
     Input->pts = FramesIn++;
     const int status = av_buffersrc_add_frame(Source, Input);  // takes the buffer and resets Input
     Input->format = InputFormat;
@@ -250,6 +284,8 @@ class AnimationWriter : public FrameWriter {
   AVFilterContext* Sink = nullptr;
   AVCodecContext* Encoder = nullptr;
   AVFormatContext* Muxer = nullptr;
+  AVBufferPool* InputPool = nullptr;
+  int InputLinesize = 0;
   AVFrame* Input = nullptr;
   AVFrame* Filtered = nullptr;
   AVPacket* Packet = nullptr;

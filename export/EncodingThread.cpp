@@ -22,6 +22,14 @@ bool EncodingThread::Push(DrawnFrame&& frame) {
   return true;
 }
 
+DrawnFrame EncodingThread::Recycled() {
+  std::lock_guard<std::mutex> hold(Lock);
+  if (Spent.empty()) return {};
+  DrawnFrame frame = std::move(Spent.front());
+  Spent.pop_front();
+  return frame;
+}
+
 bool EncodingThread::Close(std::string* error) {
   {
     std::lock_guard<std::mutex> hold(Lock);
@@ -55,11 +63,14 @@ void EncodingThread::Work() {
       image = {rgba.data(), 4};
     }
     std::string why;
-    if (!Writer.Add(image, &why)) {
-      std::lock_guard<std::mutex> hold(Lock);
+    const bool added = Writer.Add(image, &why);
+    std::lock_guard<std::mutex> hold(Lock);
+    if (!added) {
       Failed = true;
       Error = why;
       Changed.notify_all();
+    } else if (Spent.size() < kMaxWaiting) {
+      Spent.push_back(std::move(frame));
     }
   }
 }

@@ -23,6 +23,10 @@ class EncodingThread {
 
   // Queues the frame (its buffers are taken). False once a frame has failed.
   bool Push(DrawnFrame&& frame);
+  // A frame already written, whose buffers the next frame can be read back
+  // into without allocating and clearing them again; empty when there is
+  // none yet.
+  DrawnFrame Recycled();
   // Waits until every queued frame has been written (or dropped after a
   // failure) and ends the thread. False, with the first failure's reason in
   // `error`, when a frame failed.
@@ -37,6 +41,7 @@ class EncodingThread {
   std::mutex Lock;
   std::condition_variable Changed;
   std::deque<DrawnFrame> Queue;
+  std::deque<DrawnFrame> Spent;
   bool Closing = false;
   bool Failed = false;
   std::string Error;

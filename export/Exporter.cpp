@@ -26,7 +26,7 @@ ExportResult RunExport(const ExportSettings& settings, Backdrop backdrop, FrameS
     EncodingThread encoder(*writer, backdrop, static_cast<size_t>(settings.Width) * settings.Height);
     for (uint32_t frame = 1; frame <= settings.Frames; ++frame) {
       if (cancelled()) return {ExportStatus::Cancelled, {}};
-      DrawnFrame drawn;
+      DrawnFrame drawn = encoder.Recycled();
       if (!source.Next(drawn, &error)) {
         if (cancelled()) return {ExportStatus::Cancelled, {}};
         return failed(error);

@@ -30,6 +30,8 @@ class FrameSource {
  public:
   virtual ~FrameSource() = default;
   // False, with the reason in `error`, when the frame cannot be drawn.
+  // `frame` may come with the buffers of a frame already written, to be
+  // filled anew (and resized when needed).
   virtual bool Next(DrawnFrame& frame, std::string* error) = 0;
 };
 
