@@ -30,9 +30,13 @@ bool CQuasmirApp::OnInit() {
   SetTopWindow(m_mainFrame);
 
   // The window appears only once the document is there: a file named on the
-  // command line that cannot be read ends the program after its message.
+  // command line that cannot be read ends the program after its message;
+  // one whose pool the user would not make gives a new document.
+  FileCommands& files = m_mainFrame->Files();
   const std::string file = argc > 1 ? argv[1].utf8_string() : std::string();
-  if (!m_mainFrame->Files().OpenDocumentFile(file)) {
+  const FileCommands::Outcome outcome = files.OpenFile(file);
+  if (outcome == FileCommands::Outcome::Failed ||
+      (outcome == FileCommands::Outcome::Cancelled && !files.OpenDocumentFile(""))) {
     m_mainFrame->Destroy();
     return false;
   }

@@ -26,13 +26,17 @@ void CQuasmirDoc::OnNewDocument() {
 bool CQuasmirDoc::OnOpenDocument(const std::string& path, EffectFileDiagnostics* diagnostics) {
   ParticleSystem loaded;
   if (!LoadEffectFile(loaded, path, diagnostics)) return false;
+  TakeOverEffect(loaded, path);
+  return true;
+}
+
+void CQuasmirDoc::TakeOverEffect(const ParticleSystem& loaded, const std::string& path) {
   DeleteContents();
-  // Every parameter and the image bit for bit, as a reload takes them over;
-  // the texture object is made in the document's effect.
+  // As a reload takes a file over; the texture object is made in the
+  // document's effect.
   ApplySnapshot(TakeSnapshot(loaded), m_particleSystem);
   SetPathName(path);
   m_modified = false;
-  return true;
 }
 
 bool CQuasmirDoc::OnSaveDocument(const std::string& path) {

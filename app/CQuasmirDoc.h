@@ -26,11 +26,14 @@ class CQuasmirDoc {
   void DeleteContents();
   // The new-document effect, titled "Untitled", with no path; not modified.
   void OnNewDocument();
-  // Reads the effect file at `path` into an effect of its own. Only when it
-  // loaded does it replace the document's effect (timings cleared, path and
-  // title from `path`, not modified); otherwise nothing in the document
-  // changes, and `diagnostics` (when given) says why.
+  // Reads the effect file at `path` into an effect of its own, then takes
+  // it over (TakeOverEffect). When the file does not load, nothing in the
+  // document changes and `diagnostics` (when given) says why.
   bool OnOpenDocument(const std::string& path, EffectFileDiagnostics* diagnostics = nullptr);
+  // `loaded`, read from `path`, becomes the document's effect: timings
+  // cleared, every parameter and the image bit for bit, path and title
+  // from `path`, not modified.
+  void TakeOverEffect(const ParticleSystem& loaded, const std::string& path);
   // Writes the effect file; on success the document has `path` (and its
   // title) and is not modified. On failure nothing changes.
   bool OnSaveDocument(const std::string& path);

@@ -8,6 +8,8 @@
 
 #include "app/CQuasmirDoc.h"
 #include "app/MessageBox.h"
+#include "app/core/LargePool.h"
+#include "sim/AvailableMemory.h"
 #include "render/WindowContext.h"
 
 CQuasmirView::CQuasmirView(wxWindow* parent, CQuasmirDoc* document, const wxGLAttributes& attributes,
@@ -81,6 +83,12 @@ bool CQuasmirView::RestartEffect() {
   AppMessageBox(wxString::Format("Not enough memory for %u particles. The effect is empty.",
                                  m_document->m_particleSystem.NumParticles));
   return false;
+}
+
+bool CQuasmirView::ConfirmPoolSize(uint64_t slots) {
+  if (slots == m_document->m_particleSystem.PoolSize()) return true;
+  const auto question = LargePoolQuestion(slots, AvailableMemoryBytes());
+  return !question || AskQuestion(wxString::FromUTF8(*question), false) == wxID_YES;
 }
 
 void CQuasmirView::RestartKeepingCamera() {

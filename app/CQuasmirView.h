@@ -50,6 +50,9 @@ class CQuasmirView : public wxGLCanvas {
   // Restarts the document's effect; says so when its pool cannot be
   // allocated (the effect is then empty).
   bool RestartEffect();
+  // Before the effect gets `slots` pool slots: true unless the pool needs
+  // more than a quarter of the memory available and the user said no.
+  bool ConfirmPoolSize(uint64_t slots);
   // The animation tick, run from the view's idle processing.
   void AdvanceAnimation();
   // Wakes the idle processing when the next thing is due: a period or a

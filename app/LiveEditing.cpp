@@ -101,8 +101,9 @@ std::string LiveEditing::CommitRow(const PanelGroup& group, const PanelRow& row,
   auto result = EditRow(current, row.ControlId, text);
   if (auto* refusal = std::get_if<std::string>(&result)) return *refusal;
   const ConfigValues& values = std::get<ConfigValues>(result);
-  // The same value in other words ("5.0" for "5") changes nothing.
-  if (SameConfigValues(values, current)) {
+  // The same value in other words ("5.0" for "5") changes nothing, nor
+  // does a pool the user would not have made.
+  if (SameConfigValues(values, current) || !m_view.ConfirmPoolSize(static_cast<uint32_t>(values.m_numParticles))) {
     ShowEffectInPanel();
     return {};
   }

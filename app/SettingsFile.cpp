@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <wx/fileconf.h>
+#include <wx/file.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include "app/ProfileSettings.h"
 
@@ -68,6 +70,39 @@ class SettingsLock {
   bool m_locked = false;
 };
 
+// wxFileConfig writes a space in a section's name as "\ "; the file keeps
+// the names as people write them ("[Recent File List]"), which wxFileConfig
+// reads all the same.
+std::string PlainSectionNames(const std::string& text) {
+  std::string plain;
+  plain.reserve(text.size());
+  bool lineStart = true, inHeader = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (lineStart) inHeader = c == '[';
+    lineStart = c == '\n';
+    if (lineStart) inHeader = false;
+    if (inHeader && c == '\\' && i + 1 < text.size()) {
+      if (text[i + 1] != ' ') plain += c;
+      plain += text[++i];
+      continue;
+    }
+    plain += c;
+  }
+  return plain;
+}
+
+// The settings as text, put in place of the file in one rename.
+bool Write(wxFileConfig& config, const std::string& path) {
+  wxMemoryOutputStream out;
+  if (!config.Save(out)) return false;
+  std::string text(out.GetSize(), '\0');
+  out.CopyTo(text.data(), text.size());
+  text = PlainSectionNames(text);
+  wxTempFile file(wxString::FromUTF8(path));
+  return file.IsOpened() && file.Write(text.data(), text.size()) && file.Commit();
+}
+
 }  // namespace
 
 std::unique_ptr<wxFileConfig> ReadSettingsFile() {
@@ -84,5 +119,5 @@ bool UpdateSettingsFile(const std::function<void(wxFileConfig&)>& change) {
   const auto config = Open(path, true);
   change(*config);
   const wxLogNull quiet;
-  return config->Flush();
+  return Write(*config, path);
 }

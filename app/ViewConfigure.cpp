@@ -13,6 +13,8 @@ void CQuasmirView::OnToolsConfigure() {
   ParticleSystem& system = m_document->m_particleSystem;
   static_cast<ConfigValues&>(dialog) = ReadConfigValues(system);
   if (dialog.DoModal() != wxID_OK) return;
+  // A pool the user would not have made leaves everything as it was.
+  if (!ConfirmPoolSize(static_cast<uint32_t>(dialog.m_numParticles))) return;
 
   ApplyConfigValues(dialog, system);
   // Confirming always restarts the effect, even when nothing was edited.

@@ -10,14 +10,12 @@
 #include "app/FileDialogs.h"
 #include "app/LiveEditing.h"
 #include "app/MessageBox.h"
-#include "app/ProfileSettings.h"
+#include "app/RecentFileStore.h"
 #include "app/ResourceIds.h"
 #include "app/Resources.h"
 
 WxFileCommandHost::WxFileCommandHost(CMainFrame& frame, CQuasmirView& view, LiveEditing& live)
-    : m_frame(frame), m_view(view), m_live(live), m_recentFiles(kMaxRecentFiles) {
-  LoadRecentFileList(m_recentFiles);
-}
+    : m_frame(frame), m_view(view), m_live(live), m_recentFiles(LoadRecentFiles()) {}
 
 FileCommandHost::Answer WxFileCommandHost::Ask(const std::string& question, bool cancel) {
   switch (AskQuestion(wxString::FromUTF8(question), cancel)) {
@@ -59,17 +57,25 @@ void WxFileCommandHost::DocumentSaved(const std::string& path) {
 }
 
 void WxFileCommandHost::RecentFileUsed(const std::string& path) {
-  m_recentFiles.Add(path);
-  SaveRecentFileList(m_recentFiles);
-  RefreshRecentFileMenu();
+  ChangeRecentFiles([&](RecentFileList& list) { list.Add(path); });
 }
 
 void WxFileCommandHost::RecentFileFailed(const std::string& path) {
-  const auto& entries = m_recentFiles.Entries();
-  const auto it = std::find(entries.begin(), entries.end(), path);
-  if (it == entries.end()) return;
-  m_recentFiles.Remove(static_cast<size_t>(it - entries.begin()));
-  SaveRecentFileList(m_recentFiles);
+  ChangeRecentFiles([&](RecentFileList& list) {
+    const auto& entries = list.Entries();
+    const auto it = std::find(entries.begin(), entries.end(), path);
+    if (it != entries.end()) list.Remove(static_cast<size_t>(it - entries.begin()));
+  });
+}
+
+void WxFileCommandHost::ChangeRecentFiles(const std::function<void(RecentFileList&)>& change) {
+  // The list as every running copy left it, with this change; without a
+  // usable settings file, this copy's own list.
+  if (auto stored = UpdateRecentFiles(change)) {
+    m_recentFiles = std::move(*stored);
+  } else {
+    change(m_recentFiles);
+  }
   RefreshRecentFileMenu();
 }
 

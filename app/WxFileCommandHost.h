@@ -36,6 +36,7 @@ class WxFileCommandHost : public FileCommandHost {
 
  private:
   void UpdateRecentFileMenu(wxMenu& fileMenu) const;
+  void ChangeRecentFiles(const std::function<void(RecentFileList&)>& change);
 
   CMainFrame& m_frame;
   CQuasmirView& m_view;

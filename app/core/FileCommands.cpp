@@ -4,7 +4,10 @@
 #include <filesystem>
 
 #include "app/CQuasmirDoc.h"
+#include "app/core/LargePool.h"
 #include "effectfile/EffectFile.h"
+#include "sim/AvailableMemory.h"
+#include "sim/ParticleSystem.h"
 
 std::string AbsolutePath(const std::string& path) {
   std::string expanded = path;
@@ -25,29 +28,37 @@ bool HasExtension(const std::string& path) {
 FileCommands::FileCommands(CQuasmirDoc& document, FileCommandHost& host)
     : m_document(document), m_host(host) {}
 
-bool FileCommands::OpenDocumentFile(const std::string& path) {
-  return SaveModified() && OpenWithoutPrompt(path);
+FileCommands::Outcome FileCommands::OpenFile(const std::string& path) {
+  if (!SaveModified()) return Outcome::Cancelled;
+  return OpenWithoutPrompt(path);
 }
 
-bool FileCommands::OpenWithoutPrompt(const std::string& path) {
+FileCommands::Outcome FileCommands::OpenWithoutPrompt(const std::string& path) {
   if (path.empty()) {
     m_document.OnNewDocument();
     m_host.DocumentShown();
-    return true;
+    return Outcome::Opened;
   }
   const std::string fullPath = AbsolutePath(path);
-  bool opened = false;
+  // Read into an effect of its own: the document changes only once the
+  // file has loaded and its pool is agreed to.
+  ParticleSystem loaded;
   EffectFileDiagnostics diagnostics;
-  m_host.RunBusy([&] { opened = m_document.OnOpenDocument(fullPath, &diagnostics); });
-  if (!opened) {
+  bool read = false;
+  m_host.RunBusy([&] { read = LoadEffectFile(loaded, fullPath, &diagnostics); });
+  if (!read) {
     m_host.ShowMessage("Unable to open " + fullPath);
-    return false;
+    return Outcome::Failed;
   }
+  if (const auto question = LargePoolQuestion(loaded.NumParticles, AvailableMemoryBytes())) {
+    if (m_host.Ask(*question, false) != FileCommandHost::Answer::Yes) return Outcome::Cancelled;
+  }
+  m_document.TakeOverEffect(loaded, fullPath);
   m_host.RecentFileUsed(fullPath);
   m_host.DocumentShown();
   const std::string& texture = diagnostics.TextureNotLoaded;
   if (!texture.empty()) m_host.ShowStatus("Unable to load texture " + texture.substr(texture.find_last_of("/\\") + 1));
-  return true;
+  return Outcome::Opened;
 }
 
 void FileCommands::OnFileOpen() {
@@ -67,8 +78,7 @@ bool FileCommands::OnFileSave() { return DoSave(m_document.GetPathName()); }
 bool FileCommands::OnFileSaveAs() { return DoSave(""); }
 
 void FileCommands::OnOpenRecentFile(const std::string& path) {
-  if (!SaveModified()) return;
-  if (!OpenWithoutPrompt(path)) m_host.RecentFileFailed(path);
+  if (OpenFile(path) == Outcome::Failed) m_host.RecentFileFailed(path);
 }
 
 bool FileCommands::SaveModified() {

@@ -23,10 +23,17 @@ class FileCommands {
 
   FileCommands(CQuasmirDoc& document, FileCommandHost& host);
 
+  enum class Outcome {
+    Opened,
+    Cancelled,  // the save question or the pool's question said no
+    Failed,     // "Unable to open <path>"
+  };
   // New when `path` is empty, otherwise Open of that file (made absolute).
-  // Asks to save a modified document first. False when cancelled or when the
-  // file could not be read ("Unable to open <path>").
-  bool OpenDocumentFile(const std::string& path);
+  // Asks to save a modified document first, and before an effect whose pool
+  // needs more than a quarter of the memory available (LargePool.h).
+  Outcome OpenFile(const std::string& path);
+  // The same; true when opened.
+  bool OpenDocumentFile(const std::string& path) { return OpenFile(path) == Outcome::Opened; }
 
   void OnFileNew() { OpenDocumentFile(""); }
   // Open with a file dialog; a name without an extension that names no file
@@ -35,7 +42,7 @@ class FileCommands {
   bool OnFileSave();
   bool OnFileSaveAs();
   // A recent-file entry: as OpenDocumentFile; a file that fails to open
-  // leaves the list (a cancelled question does not).
+  // leaves the list (one whose question was answered no does not).
   void OnOpenRecentFile(const std::string& path);
 
   // "Save changes to <title>?" when the document is modified. False when the
@@ -46,7 +53,7 @@ class FileCommands {
   std::string DocumentFolder() const;
 
  private:
-  bool OpenWithoutPrompt(const std::string& path);
+  Outcome OpenWithoutPrompt(const std::string& path);
   // Save (empty `path`: ask for a name, as Save As). Reports a failure.
   bool DoSave(const std::string& path);
 

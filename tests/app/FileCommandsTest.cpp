@@ -14,6 +14,9 @@
 #include "app/CQuasmirDoc.h"
 #include "app/core/FileCommands.h"
 #include "effectfile/EffectFile.h"
+#include "app/core/LargePool.h"
+#include "sim/AvailableMemory.h"
+#include "sim/NewDocumentEffect.h"
 #include "sim/Random.h"
 #include "sim/StateFingerprint.h"
 #include "tests/support/TempDir.h"
@@ -293,6 +296,40 @@ TEST_F(FileCommandsFixture, AnEffectWhoseTextureIsMissingOpensAndSaysSo) {
   CopyExample("fire.vpe", "flame.ppm");
   EXPECT_TRUE(files.OpenDocumentFile(dir / "fire.vpe"));
   EXPECT_EQ(host.Statuses.size(), 1u);
+}
+
+// An effect whose pool would take more than a quarter of the memory
+// available (here about 60 %) is opened only once the user agreed; nothing
+// is allocated until the view restarts the effect.
+TEST_F(FileCommandsFixture, AnEffectWithAVeryLargePoolAsksFirst) {
+  const uint64_t available = AvailableMemoryBytes();
+  const uint64_t perSlot = PoolBytesNeeded(uint64_t{1} << 20) >> 20;
+  const uint64_t slots = available / 10 * 6 / perSlot;
+  if (slots > UINT32_MAX) GTEST_SKIP() << "more memory than a pool can ask for";
+  ParticleSystem effect;
+  ApplyNewDocumentEffect(effect);
+  effect.NumParticles = static_cast<uint32_t>(slots);
+  ASSERT_TRUE(SaveEffectFile(effect, dir / "large.vpe"));
+  const std::string fire = OpenEditedFire();
+  host.RecentUsed.clear();
+  doc.SetModifiedFlag(false);
+  const DocumentState before = DocumentState::Of(doc);
+  // No: the document stays, and the entry stays in the recent files.
+  host.Answers = {Answer::No};
+  files.OnOpenRecentFile(dir / "large.vpe");
+  ASSERT_EQ(host.Questions.size(), 1u);
+  EXPECT_EQ(host.Questions[0].rfind("The effect's " + std::to_string(slots) + " particles need ", 0), 0u)
+      << host.Questions[0];
+  EXPECT_NE(host.Questions[0].find(" [Yes No]"), std::string::npos);
+  EXPECT_TRUE(DocumentState::Of(doc) == before);
+  EXPECT_TRUE(host.Messages.empty());
+  EXPECT_TRUE(host.RecentFailed.empty());
+  EXPECT_TRUE(host.RecentUsed.empty());
+  // Yes: it opens.
+  host.Answers = {Answer::Yes};
+  EXPECT_TRUE(files.OpenDocumentFile(dir / "large.vpe"));
+  EXPECT_EQ(doc.m_particleSystem.NumParticles, slots);
+  EXPECT_EQ(doc.m_particleSystem.PoolSize(), 0u);
 }
 
 }  // namespace

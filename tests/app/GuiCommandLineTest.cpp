@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "GuiHarness.h"
@@ -16,10 +19,17 @@ namespace {
 const std::string kProgram = VORNIDAX_PROGRAM;
 const std::string kExamples = VORNIDAX_EXAMPLES;
 
-pid_t StartProgram(const std::string& file) {
+// The program with `file` on its command line (none when empty) and its
+// settings under `configHome` (the test's own when empty).
+pid_t StartProgram(const std::string& file, const std::string& configHome = "") {
   const pid_t pid = fork();
   if (pid == 0) {
-    execl(kProgram.c_str(), kProgram.c_str(), file.c_str(), static_cast<char*>(nullptr));
+    if (!configHome.empty()) setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    if (file.empty()) {
+      execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execl(kProgram.c_str(), kProgram.c_str(), file.c_str(), static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   return pid;
@@ -54,4 +64,31 @@ TEST(GuiCommandLine, EffectThatCannotBeReadEndsTheProgramAfterTheMessage) {
   const int status = WaitForExit(pid, 10000);
   EXPECT_NE(status, 0);
   EXPECT_NE(status, -1) << "the program did not end";
+}
+
+TEST(GuiCommandLine, ASettingsFileThatCannotBeUsedNeverStopsTheStart) {
+  // A FIFO would block the read for ever, /dev/zero would fill the memory,
+  // a huge file would make the File menu slow: each is left alone.
+  const std::string configHome = TempDir() + "/hostile";
+  const std::string settings = configHome + "/Orvandel/Vornidax.conf";
+  const struct {
+    const char* name;
+    void (*make)(const std::string& path);
+  } cases[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }},
+      {"a 10 MB entry", [](const std::string& path) {
+         std::ofstream(path) << "[Recent File List]\nFile1=/" << std::string(10 << 20, 'x') << "\n";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(configHome);
+    std::filesystem::create_directories(configHome + "/Orvandel");
+    c.make(settings);
+    const pid_t pid = StartProgram("", configHome);
+    EXPECT_TRUE(Xdotool("search --sync --onlyvisible --name \"^Untitled - Vornidax$\""));
+    kill(pid, SIGTERM);
+    WaitForExit(pid, 5000);
+  }
 }

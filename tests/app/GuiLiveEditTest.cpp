@@ -24,6 +24,7 @@
 #include "app/ResourceIds.h"
 #include "app/core/FileCommands.h"
 #include "effectfile/EffectFile.h"
+#include "sim/AvailableMemory.h"
 
 using namespace gui;
 
@@ -329,5 +330,47 @@ TEST(GuiLiveEdit, OwnSaveDoesNotReload) {
   PumpPending();
   EXPECT_EQ(Live().History().UndoLabel(), "&Undo Particle Size Birth");
   EXPECT_FALSE(Status().StartsWith("Reloaded"));
+  EXPECT_FALSE(Doc().IsModified());
+}
+
+// A pool that would take more than a quarter of the memory available (here
+// about 60 %) is made only once the user agreed: not for an opened file
+// when the answer is no, nor for a value typed into the panel.
+TEST(GuiLiveEdit, AVeryLargePoolIsMadeOnlyWhenAgreedTo) {
+  const uint64_t perSlot = PoolBytesNeeded(uint64_t{1} << 20) >> 20;
+  const uint64_t slots = AvailableMemoryBytes() / 10 * 6 / perSlot;
+  if (slots > INT32_MAX) GTEST_SKIP() << "more memory than the panel can ask for";
+  const std::string text = std::to_string(slots);
+  auto expectTheQuestion = [&](const DialogScript& dialogs) {
+    ASSERT_EQ(dialogs.Seen.size(), 1u);
+    const SeenDialog& seen = dialogs.Seen[0];
+    EXPECT_EQ(seen.Kind, "message");
+    EXPECT_EQ(seen.Title, "Vornidax");
+    EXPECT_TRUE(seen.Message.StartsWith("The effect's " + text + " particles need ")) << seen.Message;
+    EXPECT_TRUE(seen.Message.EndsWith(" available. Make them?")) << seen.Message;
+    EXPECT_TRUE(seen.Style & wxYES_NO);
+    EXPECT_FALSE(seen.Style & wxCANCEL);
+    EXPECT_TRUE(seen.Style & wxICON_QUESTION);
+  };
+  const std::string large = WriteFile("large.vpe", WithLine(kNewDocument, "NumParticles", text));
+  {
+    DialogScript dialogs;
+    dialogs.Then(Reply(wxID_NO));
+    EXPECT_FALSE(Frame().Files().OpenDocumentFile(large));
+    expectTheQuestion(dialogs);
+  }
+  EXPECT_EQ(Frame().GetTitle(), "Untitled - Vornidax");
+  EXPECT_EQ(Effect().NumParticles, 300u);
+  {
+    DialogScript dialogs;
+    dialogs.Then(Reply(wxID_NO));
+    std::string keys;
+    for (const char digit : text) keys += std::string(1, digit) + " ";
+    TypeIntoRow(kNumParticles, keys + "Return");
+    expectTheQuestion(dialogs);
+  }
+  EXPECT_EQ(Effect().NumParticles, 300u);
+  EXPECT_EQ(Effect().PoolSize(), 300u);
+  EXPECT_EQ(Shown(kNumParticles), "300");
   EXPECT_FALSE(Doc().IsModified());
 }
