@@ -106,7 +106,7 @@ bool PropertiesPanel::IsTopNavigationDomain(NavigationKind kind) const {
 
 void PropertiesPanel::Build() {
   m_grid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
+                              wxPG_DEFAULT_STYLE);
   for (const PanelGroup& group : PanelGroups()) {
     m_grid->Append(new wxPropertyCategory(group.Title));
     for (const PanelRow& row : group.Rows) {
@@ -131,6 +131,8 @@ void PropertiesPanel::Build() {
   m_grid->Append(new wxPropertyCategory("Texture"));
   wxPGProperty* texture = m_grid->Append(new wxStringProperty("Texture File", "texture"));
   texture->SetEditor(wxPGEditor_TextCtrlAndButton);
+  // The label column fits the longest label; the values take the rest.
+  m_grid->SetSplitterLeft(true);
 
   m_message = new wxStaticText(this, wxID_ANY, wxString());
   m_message->SetForegroundColour(*wxRED);
