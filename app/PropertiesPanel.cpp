@@ -132,7 +132,20 @@ void PropertiesPanel::Build() {
   wxPGProperty* texture = m_grid->Append(new wxStringProperty("Texture File", "texture"));
   texture->SetEditor(wxPGEditor_TextCtrlAndButton);
   // The label column fits the longest label; the values take the rest.
-  m_grid->SetSplitterLeft(true);
+  int widestLabel = 0;
+  for (wxPropertyGridIterator it = m_grid->GetIterator(); !it.AtEnd(); ++it) {
+    widestLabel = std::max(widestLabel, m_grid->GetTextExtent((*it)->GetLabel()).x);
+  }
+  m_labelColumnWidth = m_grid->GetMarginWidth() + widestLabel + FromDIP(12);
+  // The grid narrows its label column to fit while it is small (before the
+  // frame has laid it out): put the column back whenever it is resized.
+  m_grid->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    CallAfter([this] {
+      const int fitting = std::min(m_labelColumnWidth, m_grid->GetClientSize().x - FromDIP(40));
+      if (fitting > 0 && m_grid->GetSplitterPosition() != fitting) m_grid->SetSplitterPosition(fitting);
+    });
+  });
 
   m_message = new wxStaticText(this, wxID_ANY, wxString());
   m_message->SetForegroundColour(*wxRED);

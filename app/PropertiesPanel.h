@@ -68,6 +68,7 @@ class PropertiesPanel : public wxPanel {
 
   Owner& m_owner;
   wxPropertyGrid* m_grid = nullptr;
+  int m_labelColumnWidth = 0;  // margin, longest label and a gap
   wxStaticText* m_message = nullptr;
   bool m_showing = false;     // ShowValues is writing the rows
   bool m_committing = false;  // the owner is applying a committed value

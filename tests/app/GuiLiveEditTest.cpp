@@ -94,6 +94,12 @@ TEST(GuiLiveEdit, PanelShowsEveryValueAndFollowsTheDocument) {
   EXPECT_EQ(Shown(1013), "5");  // degrees, as the dialog shows them
   EXPECT_EQ(Shown(kBlendListId), "Additive");
   EXPECT_EQ(Shown(1029), "True");
+  // No label is cut: the label column is wider than the longest one.
+  wxPropertyGrid& grid = Frame().Panel()->Grid();
+  for (wxPropertyGridIterator it = grid.GetIterator(); !it.AtEnd(); ++it) {
+    EXPECT_LT(grid.GetMarginWidth() + grid.GetTextExtent((*it)->GetLabel()).x, grid.GetSplitterPosition())
+        << (*it)->GetLabel();
+  }
   OpenOwnFile("smoke.vpe", ReadFile(VORNIDAX_EXAMPLES "/smoke.vpe"));
   EXPECT_EQ(Shown(kNumParticles), wxString::Format("%u", Effect().NumParticles));
   EXPECT_EQ(Shown(PropertiesPanel::kTextureRowId), "");  // smoke.tga is not beside the copy
