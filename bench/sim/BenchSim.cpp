@@ -20,29 +20,10 @@
 #include <memory>
 
 #include "bench/sim/BaselineParticleSystem.h"
+#include "bench/sim/BenchEffect.h"
 #include "sim/ParticleSystem.h"
 
 namespace {
-
-void Configure(ParticleSystem& s, uint32_t slots, bool attractors, bool sorted) {
-  s.ResetToDefaults();
-  s.NumParticles = slots;
-  s.NumInitialParticles = slots;
-  s.SetSize(Vec3(1e8, 1e8, 1e8));
-  s.UseGenerationVariation = true;
-  s.SetGenerationVariation(Vec3(100, 100, 100));
-  s.SetInitialForce(Vec3(3, 1, 20));
-  s.InitialVariation = 0.5;
-  s.OrientationType = OrientationType::Local;
-  s.UseAttractor = attractors;
-  s.Attractor = Vec3(10, 0, 0);
-  s.SetAttractorStrength(5);
-  s.UseLineAttractor = attractors;
-  s.SetLineAttractor(Vec3(0, 0, 0), Vec3(0, 1, 1));
-  s.SetLineAttractorStrength(4);
-  s.DepthSorted = sorted;
-  s.SetViewOrientation(Vec3(-40, -10, -5), Vec3(0, 0, 1));
-}
 
 // Bytes the program holds from the allocator (heap and mapped blocks).
 size_t AllocatedBytes() {
@@ -66,7 +47,7 @@ void BM_Optimised(benchmark::State& state) {
   const auto slots = static_cast<uint32_t>(state.range(0));
   const size_t before = AllocatedBytes();
   auto system = std::make_unique<ParticleSystem>();
-  Configure(*system, slots, state.range(1), state.range(2));
+  ConfigureBenchEffect(*system, slots, state.range(1), state.range(2));
   if (!system->Restart()) state.SkipWithError("pool not allocated");
   Run(state, *system, slots, before);
 }
@@ -75,7 +56,7 @@ void BM_Baseline(benchmark::State& state) {
   const auto slots = static_cast<uint32_t>(state.range(0));
   const size_t before = AllocatedBytes();
   auto parameters = std::make_unique<ParticleSystem>();
-  Configure(*parameters, slots, state.range(1), state.range(2));
+  ConfigureBenchEffect(*parameters, slots, state.range(1), state.range(2));
   BaselineParticleSystem system(*parameters);
   system.Restart();
   Run(state, system, slots, before);
@@ -87,9 +68,9 @@ void BM_Baseline(benchmark::State& state) {
 void BM_SideBySide(benchmark::State& state) {
   const auto slots = static_cast<uint32_t>(state.range(0));
   auto parameters = std::make_unique<ParticleSystem>();
-  Configure(*parameters, slots, state.range(1), state.range(2));
+  ConfigureBenchEffect(*parameters, slots, state.range(1), state.range(2));
   auto optimised = std::make_unique<ParticleSystem>();
-  Configure(*optimised, slots, state.range(1), state.range(2));
+  ConfigureBenchEffect(*optimised, slots, state.range(1), state.range(2));
   BaselineParticleSystem baseline(*parameters);
   baseline.Restart();
   if (!optimised->Restart()) state.SkipWithError("pool not allocated");
