@@ -39,26 +39,27 @@ const AngleTable* AzimuthTable() {
 }  // namespace
 
 bool FastForceSampler::Prepare(const VariedForce& force, double variation) {
-  Active = force.Active;
-  Draws_ = force.Active && variation > 0;
-  PerStep = force.PerStep;
-  if (!Draws_) return true;
+  T.Active = force.Active;
+  T.Draws = force.Active && variation > 0;
+  T.PerStep = force.PerStep;
+  if (!T.Draws) return true;
 
   // The first rotation of SampleStep: Perpendicular about Direction.
   const Vec3& k = force.Direction;
   const Vec3& v = force.Perpendicular;
   const double d = k.Dot(v);
-  AxisAlong = k * d;
-  AxisAcross = v - AxisAlong;
-  AxisTurn = k.Cross(v);
+  T.AxisAlong = k * d;
+  T.AxisAcross = v - T.AxisAlong;
+  T.AxisTurn = k.Cross(v);
 
-  Azimuth = AzimuthTable();
+  T.Azimuth = AzimuthTable();
   const uint64_t bits = std::bit_cast<uint64_t>(variation);
   if (!Tilt) {
     Tilt.reset(new (std::nothrow) AngleTable);
     TiltValid = false;
   }
-  if (!Azimuth || !Tilt) return false;
+  T.Tilt = Tilt.get();
+  if (!T.Azimuth || !T.Tilt) return false;
   if (!TiltValid || bits != TiltVariationBits) {
     Fill(*Tilt, TiltOf, variation);
     TiltVariationBits = bits;

@@ -23,37 +23,45 @@ struct AngleTable {
   Entry Of[kRandomValues];
 };
 
+// Everything Sample reads, as plain data: the wide steps (RecordStepperAvx2.cpp,
+// RecordStepperAvx512.cpp) read it without calling into this class.
+struct SampleTerms {
+  bool Active = false;
+  bool Draws = false;
+  Vec3 PerStep;
+  // Perpendicular turned about Direction by a is
+  // (AxisAlong + AxisAcross * cos a) + AxisTurn * sin a.
+  Vec3 AxisAlong, AxisAcross, AxisTurn;
+  const AngleTable* Azimuth = nullptr;
+  const AngleTable* Tilt = nullptr;
+};
+
 class FastForceSampler {
  public:
   // Brings the sampler up to date with `force` and `variation`. False when a
   // table cannot be allocated; Sample must not be used then.
   bool Prepare(const VariedForce& force, double variation);
   // Sample draws two numbers (otherwise none).
-  bool Draws() const { return Draws_; }
+  bool Draws() const { return T.Draws; }
+  const SampleTerms& Terms() const { return T; }
 
   [[gnu::always_inline]] Vec3 Sample(uint32_t& state) const {
-    if (!Active) return Vec3();
-    if (!Draws_) return PerStep;
+    if (!T.Active) return Vec3();
+    if (!T.Draws) return T.PerStep;
     const int azimuthDraw = RandomIntegerFrom(state);
     const int tiltDraw = RandomIntegerFrom(state);
-    const AngleTable::Entry azimuth = Azimuth->Of[azimuthDraw];
-    const AngleTable::Entry tilt = Tilt->Of[tiltDraw];
+    const AngleTable::Entry azimuth = T.Azimuth->Of[azimuthDraw];
+    const AngleTable::Entry tilt = T.Tilt->Of[tiltDraw];
     const double ca = azimuth.Cos, sa = azimuth.Sin;
-    const Vec3 axis = (AxisAlong + AxisAcross * ca) + AxisTurn * sa;
+    const Vec3 axis = (T.AxisAlong + T.AxisAcross * ca) + T.AxisTurn * sa;
     const double ct = tilt.Cos, st = tilt.Sin;
-    const double d = axis.Dot(PerStep);
+    const double d = axis.Dot(T.PerStep);
     const Vec3 kd = axis * d;
-    return (kd + (PerStep - kd) * ct) + axis.Cross(PerStep) * st;
+    return (kd + (T.PerStep - kd) * ct) + axis.Cross(T.PerStep) * st;
   }
 
  private:
-  bool Active = false;
-  bool Draws_ = false;
-  Vec3 PerStep;
-  // Perpendicular turned about Direction by a is
-  // (AxisAlong + AxisAcross * cos a) + AxisTurn * sin a.
-  Vec3 AxisAlong, AxisAcross, AxisTurn;
-  const AngleTable* Azimuth = nullptr;
+  SampleTerms T;
   std::unique_ptr<AngleTable> Tilt;
   uint64_t TiltVariationBits = 0;
   bool TiltValid = false;

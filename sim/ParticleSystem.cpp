@@ -8,8 +8,9 @@
 #include "sim/FastForceSampler.h"
 #include "sim/HelperThread.h"
 #include "sim/ParticleStep.h"
-#include "sim/RecordStepper.h"
 #include "sim/Random.h"
+#include "sim/RecordStepper.h"
+#include "sim/StepPath.h"
 
 namespace {
 // How far ahead walks through the pool order fetch records: sorted pools
@@ -342,6 +343,7 @@ ParticleSystem::DrawPlan ParticleSystem::PlanDraws(const StepContext& c, HelperT
 
 uint32_t ParticleSystem::StepRecords(const DrawPlan& plan, const StepContext& c, HelperThread* helper) {
   const size_t count = Pool.size();
+  const StepPath path = ActiveStepPath();
   uint32_t alive[kPieces] = {};
   auto stepPiece = [&](size_t k) {
     RecordRun run;
@@ -355,7 +357,7 @@ uint32_t ParticleSystem::StepRecords(const DrawPlan& plan, const StepContext& c,
       // Record order is pool order here: the piece's draws start at its base.
       run.State = plan.Bases[k];
     }
-    alive[k] = StepRecordRun(run, c, *Sampler_);
+    alive[k] = StepRecordRun(run, c, *Sampler_, path);
     if (plan.DrawsWhileStepping) vornidax_random::g_state = run.State;
   };
   if (helper) helper->ForEach(plan.Pieces, stepPiece);

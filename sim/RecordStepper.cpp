@@ -3,9 +3,11 @@
 #include "sim/FastForceSampler.h"
 #include "sim/ParticleStep.h"
 
-uint32_t StepRecordRun(RecordRun& run, const StepContext& c, const FastForceSampler& sampler) {
-  Particle* const records = run.Records;
+uint32_t StepRecordRun(RecordRun& run, const StepContext& c, const FastForceSampler& sampler, StepPath path) {
   uint32_t living = 0;
+  if (path == StepPath::Avx512) living = StepRecordGroupsAvx512(run, c, sampler.Terms());
+  else if (path == StepPath::Avx2) living = StepRecordGroupsAvx2(run, c, sampler.Terms());
+  Particle* const records = run.Records;
   if (run.Seeds) {
     for (size_t m = run.Begin; m < run.End; ++m) {
       const DrawSeed& s = run.Seeds[m];

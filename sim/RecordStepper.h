@@ -10,8 +10,10 @@
 #include <cstdint>
 
 #include "sim/Particle.h"
+#include "sim/StepPath.h"
 
 struct StepContext;
+struct SampleTerms;
 class FastForceSampler;
 
 // A record's draws start at state Mul * bases[Piece] + Add.
@@ -27,6 +29,14 @@ struct RecordRun {
   uint32_t State = 0;               // without Seeds: the running state, in and out
 };
 
-// Steps every record of the run; returns how many hold a living particle
-// afterwards.
-uint32_t StepRecordRun(RecordRun& run, const StepContext& context, const FastForceSampler& sampler);
+// Steps every record of the run on `path` (which must be available); returns
+// how many hold a living particle afterwards. Every path gives the same
+// records and the same draws.
+uint32_t StepRecordRun(RecordRun& run, const StepContext& context, const FastForceSampler& sampler, StepPath path);
+
+// The wide paths (LaneStep.h): step whole groups of 4 (AVX2) or 8 (AVX-512)
+// records from run.Begin and leave run.Begin at the first record not
+// stepped, for the scalar loop to finish. Only for processors that have the
+// instructions.
+uint32_t StepRecordGroupsAvx2(RecordRun& run, const StepContext& context, const SampleTerms& terms);
+uint32_t StepRecordGroupsAvx512(RecordRun& run, const StepContext& context, const SampleTerms& terms);

@@ -1,25 +1,32 @@
 // Seeks through the EffectTimeline of a 100,000-slot effect with both
 // attractors on, every particle alive, unsorted and depth-sorted (see
 // BenchEffect.h): the first seek to t = 60 s, a seek to a moment already
-// visited, one step back, and the memory a checkpoint takes.
+// visited, one step back, and the memory a checkpoint takes; each on every
+// code path of the step (StepPath.h) that this processor has. BM_StepPath
+// runs Update(50) of the same effect, unsorted, at 10,000, 100,000 and
+// 1,000,000 slots on each path.
 //
 //   bench_seek --benchmark_repetitions=3
 //
 // Times are wall clock per call (manual time around the call alone, the
 // set-up excluded); cpu_s is the process's CPU time per call, both threads
-// included. ns_per_step is the first seek's time per particle-step (a 50 ms
-// period runs two 25 ms steps).
+// included. ns_per_step and cpu_ns_per_step are the wall clock and the CPU
+// time per particle-step (a 50 ms period runs two 25 ms steps);
+// best_ns_per_step that of the fastest call.
 
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "bench/sim/BenchEffect.h"
 #include "sim/EffectTimeline.h"
 #include "sim/ParticleSystem.h"
+#include "sim/StepPath.h"
 
 namespace {
 
@@ -35,38 +42,51 @@ struct Seeker {
   }
 };
 
+// Forces the path of argument 0; false (and the benchmark skipped) when this
+// processor does not have it.
+bool TakePath(benchmark::State& state) {
+  const auto path = static_cast<StepPath>(state.range(0));
+  if (ForceStepPath(path)) return true;
+  state.SkipWithError((std::string("this processor cannot run the ") + StepPathName(path) + " path").c_str());
+  return false;
+}
+
 double ProcessCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Times one call as the iteration's manual time and adds its CPU time.
+// Times one call as the iteration's manual time and adds its wall clock and
+// CPU time.
 template <typename Call>
-void TimeCall(benchmark::State& state, double& cpuSeconds, Call&& call) {
+void TimeCall(benchmark::State& state, double& wallSeconds, double& cpuSeconds, Call&& call) {
   const double cpu0 = ProcessCpuSeconds();
   const auto t0 = std::chrono::steady_clock::now();
   call();
   const auto t1 = std::chrono::steady_clock::now();
   cpuSeconds += ProcessCpuSeconds() - cpu0;
-  state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  const double wall = std::chrono::duration<double>(t1 - t0).count();
+  wallSeconds += wall;
+  state.SetIterationTime(wall);
 }
 
 void BM_FirstSeek(benchmark::State& state) {
-  const bool sorted = state.range(0) != 0;
+  if (!TakePath(state)) return;
+  const bool sorted = state.range(1) != 0;
   double cpu = 0, wall = 0;
   size_t checkpointBytes = 0, checkpoints = 0;
   for (auto _ : state) {
     auto seeker = std::make_unique<Seeker>(sorted);
-    const auto t0 = std::chrono::steady_clock::now();
-    TimeCall(state, cpu, [&] { seeker->timeline.Seek(kMinute); });
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    TimeCall(state, wall, cpu, [&] { seeker->timeline.Seek(kMinute); });
     checkpoints = seeker->timeline.CheckpointCount();
     checkpointBytes = seeker->timeline.CheckpointBytes() / checkpoints;
   }
   const double calls = static_cast<double>(state.iterations());
+  const double particleSteps = calls * static_cast<double>(kMinute) * 2 * kSlots;
   state.counters["cpu_s"] = cpu / calls;
-  state.counters["ns_per_step"] = wall / calls / (static_cast<double>(kMinute) * 2 * kSlots) * 1e9;
+  state.counters["ns_per_step"] = wall / particleSteps * 1e9;
+  state.counters["cpu_ns_per_step"] = cpu / particleSteps * 1e9;
   state.counters["checkpoint_bytes"] = static_cast<double>(checkpointBytes);
   state.counters["checkpoints_kept"] = static_cast<double>(checkpoints);
 }
@@ -74,15 +94,16 @@ void BM_FirstSeek(benchmark::State& state) {
 // Alternates between two visited moments that each lie K - 1 periods after
 // their checkpoint, the most a seek to a visited moment simulates.
 void BM_SeekVisited(benchmark::State& state) {
-  Seeker seeker(state.range(0) != 0);
+  if (!TakePath(state)) return;
+  Seeker seeker(state.range(1) != 0);
   seeker.timeline.Seek(kMinute);
   const auto times = seeker.timeline.CheckpointTimes();
   const uint64_t k = seeker.timeline.CheckpointInterval();
   const uint64_t targets[2] = {times[times.size() / 2] + k - 1, times[times.size() - 2] + k - 1};
-  double cpu = 0;
+  double wall = 0, cpu = 0;
   size_t next = 0;
   for (auto _ : state) {
-    TimeCall(state, cpu, [&] { seeker.timeline.Seek(targets[next]); });
+    TimeCall(state, wall, cpu, [&] { seeker.timeline.Seek(targets[next]); });
     next ^= 1;
   }
   state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
@@ -91,24 +112,61 @@ void BM_SeekVisited(benchmark::State& state) {
 // One period back from t = 60 s: the checkpoint K periods earlier is put
 // back and K - 1 periods simulated.
 void BM_StepBack(benchmark::State& state) {
-  Seeker seeker(state.range(0) != 0);
+  if (!TakePath(state)) return;
+  Seeker seeker(state.range(1) != 0);
   seeker.timeline.Seek(kMinute);
-  double cpu = 0;
+  double wall = 0, cpu = 0;
   for (auto _ : state) {
-    TimeCall(state, cpu, [&] { seeker.timeline.StepBack(); });
+    TimeCall(state, wall, cpu, [&] { seeker.timeline.StepBack(); });
     seeker.timeline.Seek(kMinute);
   }
   state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
 }
 
-void Sorted(benchmark::internal::Benchmark* b) {
-  b->ArgName("sorted")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Update(50) of the unsorted effect with both attractors.
+void BM_StepPath(benchmark::State& state) {
+  if (!TakePath(state)) return;
+  const auto slots = static_cast<uint32_t>(state.range(1));
+  auto system = std::make_unique<ParticleSystem>();
+  ConfigureBenchEffect(*system, slots, true, false);
+  if (!system->Restart()) state.SkipWithError("pool not allocated");
+  system->Update(50);
+  double wall = 0, cpu = 0, fastest = 1e30;
+  int64_t steps = 0;
+  for (auto _ : state) {
+    const double before = wall;
+    TimeCall(state, wall, cpu, [&] { steps += system->Update(50); });
+    fastest = std::min(fastest, wall - before);
+  }
+  const double particleSteps = static_cast<double>(steps) * slots;
+  state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
+  state.counters["ns_per_step"] = wall / particleSteps * 1e9;
+  state.counters["cpu_ns_per_step"] = cpu / particleSteps * 1e9;
+  // The fastest call: on a busy machine, the nearest to an idle one's time.
+  state.counters["best_ns_per_step"] = fastest / (2.0 * slots) * 1e9;
+}
+
+void PathsSorted(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"path", "sorted"});
+  for (StepPath path : kStepPaths) {
+    for (int64_t sorted : {0, 1}) b->Args({static_cast<int64_t>(path), sorted});
+  }
+  b->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+void PathsSlots(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"path", "slots"});
+  for (StepPath path : kStepPaths) {
+    for (int64_t slots : {10000, 100000, 1000000}) b->Args({static_cast<int64_t>(path), slots});
+  }
+  b->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
-BENCHMARK(BM_FirstSeek)->Apply(Sorted)->Iterations(1);
-BENCHMARK(BM_SeekVisited)->Apply(Sorted);
-BENCHMARK(BM_StepBack)->Apply(Sorted);
+BENCHMARK(BM_FirstSeek)->Apply(PathsSorted)->Iterations(1);
+BENCHMARK(BM_SeekVisited)->Apply(PathsSorted);
+BENCHMARK(BM_StepBack)->Apply(PathsSorted);
+BENCHMARK(BM_StepPath)->Apply(PathsSlots);
 
 BENCHMARK_MAIN();

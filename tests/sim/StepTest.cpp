@@ -6,15 +6,18 @@
 #include "sim/Random.h"
 #include "tests/sim/SimTestHelpers.h"
 
-// Every behaviour is checked with a small pool and with a pool large enough
-// for the fast path; the extra slots are dead.
-class Step : public testing::TestWithParam<size_t> {
+// Every behaviour is checked with a small pool and with pools large enough
+// for the fast path, on each of its code paths; the extra slots are dead.
+class Step : public testing::TestWithParam<PoolOnPath>, public StepPathFixture {
  protected:
   ParticleSystem s;
-  void Place(const std::vector<Vec3>& positions) { PlaceAtRest(s, positions, GetParam()); }
+  void SetUp() override { TakeStepPath(GetParam().path); }
+  void TearDown() override { RestoreStepPath(); }
+  size_t Slots() const { return GetParam().slots; }
+  void Place(const std::vector<Vec3>& positions) { PlaceAtRest(s, positions, Slots()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(PoolSizes, Step, testing::ValuesIn(kPoolSizes));
+INSTANTIATE_TEST_SUITE_P(PoolSizes, Step, testing::ValuesIn(PoolSizesOnEveryPath()), PoolOnPathName);
 
 TEST_P(Step, StepCountAndPendingTime) {
   struct Case {
@@ -123,7 +126,7 @@ TEST_P(Step, Attractors) {
   line.UseLineAttractor = true;
   line.SetLineAttractor(Vec3(0, 0, 0), Vec3(0, 0, 1));
   line.SetLineAttractorStrength(3);
-  PlaceAtRest(line, {{1, 0, 5}}, GetParam());
+  PlaceAtRest(line, {{1, 0, 5}}, Slots());
   line.Update(25);
   line.Update(25);
   EXPECT_EQ(line.ParticleAt(0).Position, Vec3(1 - 3 * (0.025 * 0.025), 0, 5));
@@ -171,7 +174,7 @@ TEST_P(Step, RespawnRunsOnlyAfterADeathOrAtTheCap) {
 
 TEST_P(Step, AllAliveBelowTheCapDrawsNoBirths) {
   s.SetUpdateForce(Vec3());
-  std::vector<Vec3> everywhere(GetParam(), Vec3());
+  std::vector<Vec3> everywhere(Slots(), Vec3());
   Place(everywhere);
   s.MaxNewParticles = 10;
   s.UseGenerationVariation = true;  // a birth would draw numbers
@@ -184,11 +187,14 @@ TEST_P(Step, AllAliveBelowTheCapDrawsNoBirths) {
 TEST_P(Step, DeadSlotsAreNeitherMovedNorAged) {
   s.SetUpdateForce(Vec3(0, 0, -9.8));
   Place({{0, 0, 0}});
-  Particle& dead = s.ParticleAt(GetParam() - 1);
-  dead.Position = Vec3(0.1, 0.1, 0.1);
+  // The last slot, and one beside the living particle (the wide paths step
+  // both in the same group).
+  for (size_t slot : {Slots() - 1, size_t{1}}) s.ParticleAt(slot).Position = Vec3(0.1, 0.1, 0.1);
   s.Update(1000);
-  EXPECT_EQ(dead.Age, 0u);
-  EXPECT_EQ(dead.Position, Vec3(0.1, 0.1, 0.1));
+  for (size_t slot : {Slots() - 1, size_t{1}}) {
+    EXPECT_EQ(s.ParticleAt(slot).Age, 0u);
+    EXPECT_EQ(s.ParticleAt(slot).Position, Vec3(0.1, 0.1, 0.1));
+  }
 }
 
 // The single-slot step is the public form of what Update does per slot.
@@ -222,7 +228,7 @@ TEST_P(Step, NonFinitePositionsDie) {
   ParticleSystem open;
   open.SetSize(Vec3(INFINITY, INFINITY, INFINITY));
   open.SetUpdateForce(Vec3());
-  PlaceAtRest(open, {{1e300, 0, 0}, {1, 0, 0}, {0, 0, 0}}, GetParam());
+  PlaceAtRest(open, {{1e300, 0, 0}, {1, 0, 0}, {0, 0, 0}}, Slots());
   open.ParticleAt(1).Position = Vec3(INFINITY, 0, 0);
   open.ParticleAt(2).Previous = Vec3(0, NAN, 0);
   open.Update(25);

@@ -1,0 +1,65 @@
+// The AVX-512 path of the fast step: eight records at once. This unit alone
+// is compiled with -mavx512f -mavx512dq -mavx512vl: see LaneStep.h for what
+// it may call.
+
+#include "sim/LaneStep.h"
+
+namespace {
+
+struct Avx512Lanes {
+  static constexpr size_t kWidth = 8;
+  typedef double D __attribute__((vector_size(64)));
+  typedef int64_t M __attribute__((vector_size(64)));
+  typedef uint32_t U __attribute__((vector_size(32)));
+  typedef int32_t MU __attribute__((vector_size(32)));
+
+  static D Splat(double v) { return _mm512_set1_pd(v); }
+  static D Sqrt(D v) { return _mm512_sqrt_pd(v); }
+  static unsigned Bits(M m) { return _mm512_movepi64_mask((__m512i)m); }
+  static unsigned Bits(MU m) { return static_cast<unsigned>(_mm256_movemask_ps((__m256)m)); }
+  static void GatherPairs(const double* base, U offsets, D& first, D& second) {
+    const __m512d even = Pairs(base + offsets[0], base + offsets[2], base + offsets[4], base + offsets[6]);
+    const __m512d odd = Pairs(base + offsets[1], base + offsets[3], base + offsets[5], base + offsets[7]);
+    first = _mm512_unpacklo_pd(even, odd);
+    second = _mm512_unpackhi_pd(even, odd);
+  }
+  static U Gather(const uint32_t* base, U index) {
+    return (U)_mm256_i32gather_epi32(reinterpret_cast<const int*>(base), (__m256i)index, 4);
+  }
+  static U MaskedGather(const uint32_t* base, U index, MU mask) {
+    return (U)_mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(base),
+                                          (__m256i)index, (__m256i)mask, 4);
+  }
+  static U CountsBelow(unsigned bits) {
+    return (U)_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(kCountsBelow.Of[bits])));
+  }
+  static RecordLanes<D> Load(const Particle* r) {
+    const RecordLanes<Double4> a = LoadFour(r), b = LoadFour(r + 4);
+    return {Join(a.Previous, b.Previous), Join(a.Position, b.Position), Join(a.Direction, b.Direction),
+            Join(a.Tail, b.Tail)};
+  }
+  static void Store(Particle* r, const RecordLanes<D>& v) {
+    StoreFour(r, {Low(v.Previous), Low(v.Position), Low(v.Direction), Low(v.Tail)});
+    StoreFour(r + 4, {High(v.Previous), High(v.Position), High(v.Direction), High(v.Tail)});
+  }
+
+ private:
+  static __m512d Pairs(const double* a, const double* b, const double* c, const double* d) {
+    const __m512d ab = _mm512_insertf64x2(_mm512_castpd128_pd512(_mm_loadu_pd(a)), _mm_loadu_pd(b), 1);
+    return _mm512_insertf64x2(_mm512_insertf64x2(ab, _mm_loadu_pd(c), 2), _mm_loadu_pd(d), 3);
+  }
+  static D Join(Double4 low, Double4 high) { return _mm512_insertf64x4(_mm512_castpd256_pd512(low), high, 1); }
+  static V3<D> Join(const V3<Double4>& low, const V3<Double4>& high) {
+    return {Join(low.x, high.x), Join(low.y, high.y), Join(low.z, high.z)};
+  }
+  static Double4 Low(D v) { return _mm512_castpd512_pd256(v); }
+  static Double4 High(D v) { return _mm512_extractf64x4_pd(v, 1); }
+  static V3<Double4> Low(const V3<D>& v) { return {Low(v.x), Low(v.y), Low(v.z)}; }
+  static V3<Double4> High(const V3<D>& v) { return {High(v.x), High(v.y), High(v.z)}; }
+};
+
+}  // namespace
+
+uint32_t StepRecordGroupsAvx512(RecordRun& run, const StepContext& context, const SampleTerms& terms) {
+  return StepRecordGroups<Avx512Lanes>(run, context, terms);
+}
