@@ -4,8 +4,9 @@
 
 AnimationClock::AnimationClock(TickSource clock) : Clock(std::move(clock)) {}
 
-// "now > LastTick + TickPeriod" compared as the original did, in wrapping
-// unsigned arithmetic: both sides are cut to 32 bits before comparing.
+// A period has passed when now > LastTick + TickPeriod, with the sum cut to
+// 32 bits before comparing: the tick arithmetic wraps like the 32-bit
+// millisecond count it works on.
 static bool PeriodPassed(uint32_t now, uint32_t lastTick, uint32_t period) {
   return now > static_cast<uint32_t>(lastTick + period);
 }

@@ -203,26 +203,22 @@ void CQuasmirView::OnEraseBackground(wxEraseEvent&) {}
 
 // ---- Mouse ---------------------------------------------------------------------------
 
-void CQuasmirView::OnLButtonDown(wxMouseEvent& event) {
+void CQuasmirView::StartDrag(bool& dragging, wxMouseEvent& event) {
   SetFocus();
-  m_leftDragging = true;
+  dragging = true;
   m_lastMouseX = event.GetX();
   m_lastMouseY = event.GetY();
   event.Skip();
 }
+
+void CQuasmirView::OnLButtonDown(wxMouseEvent& event) { StartDrag(m_leftDragging, event); }
 
 void CQuasmirView::OnLButtonUp(wxMouseEvent& event) {
   m_leftDragging = false;
   event.Skip();
 }
 
-void CQuasmirView::OnRButtonDown(wxMouseEvent& event) {
-  SetFocus();
-  m_rightDragging = true;
-  m_lastMouseX = event.GetX();
-  m_lastMouseY = event.GetY();
-  event.Skip();
-}
+void CQuasmirView::OnRButtonDown(wxMouseEvent& event) { StartDrag(m_rightDragging, event); }
 
 void CQuasmirView::OnRButtonUp(wxMouseEvent& event) {
   m_rightDragging = false;

@@ -129,6 +129,8 @@ class CQuasmirView : public wxGLCanvas {
   void OnIdle(wxIdleEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnEraseBackground(wxEraseEvent& event);
+  // A button went down: `dragging` is set and the position recorded.
+  void StartDrag(bool& dragging, wxMouseEvent& event);
   void OnLButtonDown(wxMouseEvent& event);
   void OnLButtonUp(wxMouseEvent& event);
   void OnRButtonDown(wxMouseEvent& event);

@@ -17,7 +17,6 @@ enum ResourceId : int {
   IDD_DIALOG_INFO = 132,
 
   // Strings
-  IDP_OLE_INIT_FAILED = 100,
   AFX_IDS_APP_TITLE = 57344,
   AFX_IDS_IDLEMESSAGE = 57345,
 
@@ -36,7 +35,6 @@ enum ResourceId : int {
   ID_FILE_EXPORTANIMATION = CommandId(32803),
   ID_FILE_NEW = CommandId(57600),
   ID_FILE_OPEN = CommandId(57601),
-  ID_FILE_CLOSE = CommandId(57602),
   ID_FILE_SAVE = CommandId(57603),
   ID_FILE_SAVE_AS = CommandId(57604),
   ID_FILE_MRU_FILE1 = CommandId(57616),  // .. + 15
@@ -52,7 +50,6 @@ enum ResourceId : int {
   ID_VIEW_STATUS_BAR = CommandId(59393),
 
   // Strings of the status-bar indicators
-  ID_INDICATOR_EXT = 59136,
   ID_INDICATOR_CAPS = 59137,
   ID_INDICATOR_NUM = 59138,
   ID_INDICATOR_SCRL = 59139,

@@ -38,7 +38,6 @@ class FrameRenderer {
   // GLEW, then the initial state with `background` as the clear colour
   // (InitializeGLState).
   void ContextIsCurrent(const ColorRGB& background);
-  bool HasContext() const { return Context; }
   // The clear colour from the next frame on (only the clear colour).
   void SetBackground(const ColorRGB& background);
 

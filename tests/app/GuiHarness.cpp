@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <wx/colordlg.h>
@@ -25,6 +26,7 @@
 #include "app/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
 #include "app/ProfileSettings.h"
+#include "app/TickCount.h"
 
 namespace gui {
 namespace {
@@ -35,8 +37,12 @@ Display* XDisplay() {
 
 // Events the program has seen, counted by handlers the harness adds.
 int g_keysSeen = 0;
+int g_buttonPressesSeen = 0;
 int g_buttonReleasesSeen = 0;
+wxPoint g_lastMotion(-1, -1);  // canvas pixels
 bool g_countersInstalled = false;
+uint32_t g_clockAhead = 0;               // AdvanceClock
+std::optional<uint32_t> g_clockHeldAt;  // HoldClock
 
 void InstallCounters() {
   if (g_countersInstalled) return;
@@ -45,12 +51,41 @@ void InstallCounters() {
     ++g_keysSeen;
     event.Skip();
   });
+  auto press = [](wxMouseEvent& event) {
+    ++g_buttonPressesSeen;
+    event.Skip();
+  };
   auto release = [](wxMouseEvent& event) {
     ++g_buttonReleasesSeen;
     event.Skip();
   };
+  View().Bind(wxEVT_LEFT_DOWN, press);
+  View().Bind(wxEVT_LEFT_DCLICK, press);
+  View().Bind(wxEVT_RIGHT_DOWN, press);
+  View().Bind(wxEVT_RIGHT_DCLICK, press);
   View().Bind(wxEVT_LEFT_UP, release);
   View().Bind(wxEVT_RIGHT_UP, release);
+  View().Bind(wxEVT_MOTION, [](wxMouseEvent& event) {
+    g_lastMotion = event.GetPosition();
+    event.Skip();
+  });
+}
+
+// Runs "xdotool `arguments`", then the event loop until the program has
+// seen what it sent (`seen`): each event is awaited, not given a fixed time.
+bool SendAndAwait(const std::string& arguments, const std::function<bool()>& seen) {
+  if (!Xdotool(arguments)) return false;
+  return PumpUntil(seen, 5000);
+}
+
+// The pointer's place on the screen.
+wxPoint PointerOnScreen() {
+  Window root = 0, child = 0;
+  int rootX = -1, rootY = -1, x = 0, y = 0;
+  unsigned int mask = 0;
+  Display* display = XDisplay();
+  if (display) XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+  return wxPoint(rootX, rootY);
 }
 
 int CountKeys(const std::string& keys) {
@@ -64,6 +99,18 @@ int CountKeys(const std::string& keys) {
   return count;
 }
 }  // namespace
+
+uint32_t TestTickCount() { return (g_clockHeldAt ? *g_clockHeldAt : GetTickCount()) + g_clockAhead; }
+void AdvanceClock(uint32_t ms) { g_clockAhead += ms; }
+void HoldClock(bool hold) {
+  if (hold && !g_clockHeldAt) {
+    g_clockHeldAt = GetTickCount();
+  } else if (!hold && g_clockHeldAt) {
+    // Going on from where it stood.
+    g_clockAhead = *g_clockHeldAt + g_clockAhead - GetTickCount();
+    g_clockHeldAt.reset();
+  }
+}
 
 CQuasmirApp& App() { return TheApp(); }
 CMainFrame& Frame() { return *App().m_mainFrame; }
@@ -143,41 +190,63 @@ unsigned long FrameWindowId() {
 
 bool PressKey(const std::string& keys) {
   InstallCounters();
-  const int before = g_keysSeen;
   const std::string window = std::to_string(FrameWindowId());
   if (!Xdotool("windowfocus --sync " + window)) return false;
   PumpPending();
-  if (!Xdotool("key --delay 20 " + keys)) return false;
-  // Modifiers produce key events too; wait until the last key was handled.
-  const int expected = CountKeys(keys);
-  const bool seen = PumpUntil([&] { return g_keysSeen - before >= expected; }, 5000);
+  // One key (with its modifiers) at a time, each awaited: modifiers
+  // produce key events too.
+  std::istringstream words(keys);
+  std::string word;
+  while (words >> word) {
+    const int expected = g_keysSeen + CountKeys(word);
+    if (!SendAndAwait("key " + word, [&] { return g_keysSeen >= expected; })) return false;
+  }
   PumpPending();
-  return seen;
+  return true;
+}
+
+bool MoveOnCanvas(wxPoint to) {
+  InstallCounters();
+  const wxPoint screen = View().GetScreenPosition() + to;
+  // A pointer that is there already makes no motion.
+  if (PointerOnScreen() == screen) return true;
+  return SendAndAwait("mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y),
+                      [&] { return g_lastMotion == to; });
+}
+
+bool PressButton(int button) {
+  InstallCounters();
+  const int expected = g_buttonPressesSeen + 1;
+  return SendAndAwait("mousedown " + std::to_string(button), [&] { return g_buttonPressesSeen >= expected; });
+}
+
+bool ReleaseButton(int button) {
+  InstallCounters();
+  const int expected = g_buttonReleasesSeen + 1;
+  return SendAndAwait("mouseup " + std::to_string(button), [&] { return g_buttonReleasesSeen >= expected; });
 }
 
 bool DragOnCanvas(int button, wxPoint from, wxPoint to, int steps, const std::string& holdKey) {
   InstallCounters();
-  const int before = g_buttonReleasesSeen;
-  const wxPoint origin = View().GetScreenPosition();
-  const std::string window = std::to_string(FrameWindowId());
-  Xdotool("windowfocus --sync " + window);
-  std::string command;
-  auto moveTo = [&](wxPoint p) {
-    command += " mousemove " + std::to_string(origin.x + p.x) + " " + std::to_string(origin.y + p.y);
-  };
-  moveTo(from);
-  if (!holdKey.empty()) command += " keydown " + holdKey;
-  command += " sleep 0.05 mousedown " + std::to_string(button) + " sleep 0.05";
-  for (int i = 1; i <= steps; ++i) {
-    moveTo(wxPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
- command += " sleep 0.05";
+  if (!Xdotool("windowfocus --sync " + std::to_string(FrameWindowId()))) return false;
+  if (!MoveOnCanvas(from)) return false;
+  if (!holdKey.empty()) {
+    const int expected = g_keysSeen + 1;
+    if (!SendAndAwait("keydown " + holdKey, [&] { return g_keysSeen >= expected; })) return false;
   }
-  command += " mouseup " + std::to_string(button);
-  if (!holdKey.empty()) command += " keyup " + holdKey;
-  if (!Xdotool(command)) return false;
-  const bool seen = PumpUntil([&] { return g_buttonReleasesSeen > before; }, 5000);
+  if (!PressButton(button)) return false;
+  wxPoint at = from;
+  for (int i = 1; i <= steps; ++i) {
+    const wxPoint next(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    if (next == at) continue;
+    if (!MoveOnCanvas(next)) return false;
+    at = next;
+  }
+  if (!ReleaseButton(button)) return false;
+  // The key's release is queued behind the button's; the next event waits for it.
+  if (!holdKey.empty() && !Xdotool("keyup " + holdKey)) return false;
   PumpPending();
-  return seen;
+  return true;
 }
 
 bool RedrawAndWait() {

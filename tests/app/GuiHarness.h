@@ -34,6 +34,13 @@ class CQuasmirView;
 
 namespace gui {
 
+// The animation's clock in the tests (the program's m_tickSource): the real
+// one, moved ahead by AdvanceClock as if that much time had passed. While
+// held (HoldClock), it stands still but for AdvanceClock.
+uint32_t TestTickCount();
+void AdvanceClock(uint32_t ms);
+void HoldClock(bool hold);
+
 CQuasmirApp& App();
 CMainFrame& Frame();
 CQuasmirView& View();
@@ -50,14 +57,20 @@ void PumpPending();
 // Sends menu command `id` to the main frame, as choosing the menu item does.
 void Command(int id);
 // Sends the keys (xdotool names: "b", "Return", "space", "ctrl+c") to the
-// main window through XTEST, and returns once the program has seen them all.
+// main window through XTEST, each once the program has seen the one before,
+// and returns once it has seen them all.
 bool PressKey(const std::string& keys);
 // Presses mouse button `button` (1 left, 3 right) at `from` on the canvas
 // (client pixels), moves to `to` in `steps` moves, releases; `holdKey`
-// (e.g. "shift") is held throughout when not empty. Returns once the program
-// has seen the release.
+// (e.g. "shift") is held throughout when not empty. Each event is sent once
+// the program has seen the one before.
 bool DragOnCanvas(int button, wxPoint from, wxPoint to, int steps = 1,
                   const std::string& holdKey = "");
+// The same, one event at a time: the pointer to `to` on the canvas, a
+// button pressed or released; each returns once the canvas has seen it.
+bool MoveOnCanvas(wxPoint to);
+bool PressButton(int button);
+bool ReleaseButton(int button);
 // Runs an xdotool command line (arguments after "xdotool"); true on success.
 bool Xdotool(const std::string& arguments);
 // X window id of the main frame.

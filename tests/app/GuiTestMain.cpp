@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
     ADD_FAILURE() << "wx assertion " << condition << " (" << message << ") in " << function
                   << " at " << file << ":" << line;
   });
-  wxApp::SetInstance(new CQuasmirApp);
+  auto* app = new CQuasmirApp;
+  app->m_tickSource = &gui::TestTickCount;
+  wxApp::SetInstance(app);
   int wxArgc = 1;
   char* wxArgv[] = {argv[0], nullptr};
   if (!wxEntryStart(wxArgc, wxArgv)) {

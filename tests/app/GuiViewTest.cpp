@@ -65,17 +65,16 @@ TEST(GuiView, ShiftOrBothButtonsHoldTheCameraButTrackTheMouse) {
   EXPECT_EQ(View().m_lastMouseX, kCentre.x + 30);
   EXPECT_EQ(View().m_lastMouseY, kCentre.y + 20);
   // Both buttons down.
-  const wxPoint origin = View().GetScreenPosition();
-  auto at = [&](wxPoint p) {
-    return std::to_string(origin.x + p.x) + " " + std::to_string(origin.y + p.y);
-  };
-  ASSERT_TRUE(Xdotool("mousemove " + at(kCentre) + " sleep 0.05 mousedown 1 sleep 0.05 mousedown 3" +
-                      " sleep 0.05 mousemove " + at(kCentre + wxPoint(25, 5)) + " sleep 0.05"));
-  ASSERT_TRUE(PumpUntil([] { return View().m_lastMouseX == kCentre.x + 25; }));
+  ASSERT_TRUE(MoveOnCanvas(kCentre));
+  ASSERT_TRUE(PressButton(1));
+  ASSERT_TRUE(PressButton(3));
+  ASSERT_TRUE(MoveOnCanvas(kCentre + wxPoint(25, 5)));
+  EXPECT_EQ(View().m_lastMouseX, kCentre.x + 25);
   EXPECT_TRUE(View().m_leftDragging && View().m_rightDragging);
   EXPECT_EQ(View().m_camera.Eye, eye);
-  ASSERT_TRUE(Xdotool("mouseup 3 mouseup 1"));
-  EXPECT_TRUE(PumpUntil([] { return !View().m_leftDragging && !View().m_rightDragging; }));
+  ASSERT_TRUE(ReleaseButton(3));
+  ASSERT_TRUE(ReleaseButton(1));
+  EXPECT_TRUE(!View().m_leftDragging && !View().m_rightDragging);
 }
 
 // GTK's colour dialog reads the chosen colour back from its own widget after
@@ -151,6 +150,8 @@ TEST(GuiView, SetTextureLoadsImagesAndIgnoresOtherFiles) {
 }
 
 TEST(GuiView, DialogsRestartTheAnimationClock) {
+  // The animation's clock moves only as the test moves it.
+  HoldClock(true);
   Command(ID_TOOLS_ANIMATE);
   ASSERT_TRUE(View().m_animate);
   const int updatesBefore = Doc().m_updateTimes.Index;
@@ -158,16 +159,19 @@ TEST(GuiView, DialogsRestartTheAnimationClock) {
     // The colour dialog stays open for 400 ms.
     DialogScript dialogs;
     dialogs.Then([](wxDialog&) {
-      wxMilliSleep(400);
+      AdvanceClock(400);
       return static_cast<int>(wxID_CANCEL);
     });
     Command(ID_TOOLS_BACKGROUNDCOLOR);
   }
-  // No burst of catch-up periods (5 without the restart): at most the one
-  // period that may have come due since the dialog closed.
+  // No burst of catch-up periods (5 without the restart).
   EXPECT_TRUE(View().m_animate);
-  EXPECT_LE((Doc().m_updateTimes.Index - updatesBefore + 50) % 50, 1);
-  EXPECT_LT(View().m_clock.Now() - View().m_clock.LastTick, 50u);
+  EXPECT_EQ(Doc().m_updateTimes.Index, updatesBefore);
+  EXPECT_EQ(View().m_clock.LastTick, View().m_clock.Now());
+  // Time goes on from there.
+  AdvanceClock(51);
+  EXPECT_TRUE(PumpUntil([&] { return Doc().m_updateTimes.Index == updatesBefore + 1; }));
+  HoldClock(false);
 }
 
 TEST(GuiView, CurrentInfoShowsASnapshotOfTheTimings) {
