@@ -38,7 +38,10 @@ short application/x-vornidax-effect
 words text/plain
 EOT
 
-gio mime application/x-vornidax-effect | grep -q "^Default application .*: $APP_ID.desktop$" ||
-  fail "GIO does not name $APP_ID.desktop for the effect type: $(gio mime application/x-vornidax-effect)"
+# Read whole before matching: grep -q would stop reading early, and gio's
+# write into the closed pipe would fail the pipeline.
+handlers=$(gio mime application/x-vornidax-effect)
+grep -q "^Default application .*: $APP_ID.desktop$" <<<"$handlers" ||
+  fail "GIO does not name $APP_ID.desktop for the effect type: $handlers"
 grep -q '<comment>' "$XDG_DATA_HOME/mime/application/x-vornidax-effect.xml" || fail "the type has no comment"
 echo "the effect type resolves by name and by content"
