@@ -9,10 +9,11 @@
 //   bench_seek --benchmark_repetitions=3
 //
 // Times are wall clock per call (manual time around the call alone, the
-// set-up excluded); cpu_s is the process's CPU time per call, both threads
-// included. ns_per_step and cpu_ns_per_step are the wall clock and the CPU
-// time per particle-step (a 50 ms period runs two 25 ms steps);
-// best_ns_per_step that of the fastest call.
+// set-up excluded); cpu_ms is the process's CPU time per call, both threads
+// included, best_ms the fastest call. ns_per_step and cpu_ns_per_step are
+// the wall clock and the CPU time per particle-step (a 50 ms period runs two
+// 25 ms steps); best_ns_per_step that of the fastest call. BM_DepthSort and
+// BM_Checkpoint time the sort and a checkpoint's capture and restore alone.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@
 #include "bench/sim/BenchEffect.h"
 #include "sim/EffectTimeline.h"
 #include "sim/ParticleSystem.h"
+#include "sim/StateCheckpoint.h"
 #include "sim/StepPath.h"
 
 namespace {
@@ -57,36 +59,48 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Times one call as the iteration's manual time and adds its wall clock and
-// CPU time.
-template <typename Call>
-void TimeCall(benchmark::State& state, double& wallSeconds, double& cpuSeconds, Call&& call) {
-  const double cpu0 = ProcessCpuSeconds();
-  const auto t0 = std::chrono::steady_clock::now();
-  call();
-  const auto t1 = std::chrono::steady_clock::now();
-  cpuSeconds += ProcessCpuSeconds() - cpu0;
-  const double wall = std::chrono::duration<double>(t1 - t0).count();
-  wallSeconds += wall;
-  state.SetIterationTime(wall);
-}
+// Wall clock and CPU time of the timed calls.
+struct Timing {
+  double Wall = 0, Cpu = 0, Fastest = 1e30;
+  int64_t Calls = 0;
+
+  // Times one call as the iteration's manual time.
+  template <typename Call>
+  void Time(benchmark::State& state, Call&& call) {
+    const double cpu0 = ProcessCpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    call();
+    const auto t1 = std::chrono::steady_clock::now();
+    Cpu += ProcessCpuSeconds() - cpu0;
+    const double wall = std::chrono::duration<double>(t1 - t0).count();
+    Wall += wall;
+    Fastest = std::min(Fastest, wall);
+    ++Calls;
+    state.SetIterationTime(wall);
+  }
+  // cpu_ms per call, and best_ms: the fastest call, on a busy machine the
+  // nearest to an idle one's time.
+  void Report(benchmark::State& state) const {
+    state.counters["cpu_ms"] = Cpu / static_cast<double>(Calls) * 1e3;
+    state.counters["best_ms"] = Fastest * 1e3;
+  }
+};
 
 void BM_FirstSeek(benchmark::State& state) {
   if (!TakePath(state)) return;
   const bool sorted = state.range(1) != 0;
-  double cpu = 0, wall = 0;
+  Timing timing;
   size_t checkpointBytes = 0, checkpoints = 0;
   for (auto _ : state) {
     auto seeker = std::make_unique<Seeker>(sorted);
-    TimeCall(state, wall, cpu, [&] { seeker->timeline.Seek(kMinute); });
+    timing.Time(state, [&] { seeker->timeline.Seek(kMinute); });
     checkpoints = seeker->timeline.CheckpointCount();
     checkpointBytes = seeker->timeline.CheckpointBytes() / checkpoints;
   }
-  const double calls = static_cast<double>(state.iterations());
-  const double particleSteps = calls * static_cast<double>(kMinute) * 2 * kSlots;
-  state.counters["cpu_s"] = cpu / calls;
-  state.counters["ns_per_step"] = wall / particleSteps * 1e9;
-  state.counters["cpu_ns_per_step"] = cpu / particleSteps * 1e9;
+  timing.Report(state);
+  const double particleSteps = static_cast<double>(timing.Calls) * static_cast<double>(kMinute) * 2 * kSlots;
+  state.counters["ns_per_step"] = timing.Wall / particleSteps * 1e9;
+  state.counters["cpu_ns_per_step"] = timing.Cpu / particleSteps * 1e9;
   state.counters["checkpoint_bytes"] = static_cast<double>(checkpointBytes);
   state.counters["checkpoints_kept"] = static_cast<double>(checkpoints);
 }
@@ -100,13 +114,13 @@ void BM_SeekVisited(benchmark::State& state) {
   const auto times = seeker.timeline.CheckpointTimes();
   const uint64_t k = seeker.timeline.CheckpointInterval();
   const uint64_t targets[2] = {times[times.size() / 2] + k - 1, times[times.size() - 2] + k - 1};
-  double wall = 0, cpu = 0;
+  Timing timing;
   size_t next = 0;
   for (auto _ : state) {
-    TimeCall(state, wall, cpu, [&] { seeker.timeline.Seek(targets[next]); });
+    timing.Time(state, [&] { seeker.timeline.Seek(targets[next]); });
     next ^= 1;
   }
-  state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
+  timing.Report(state);
 }
 
 // One period back from t = 60 s: the checkpoint K periods earlier is put
@@ -115,12 +129,12 @@ void BM_StepBack(benchmark::State& state) {
   if (!TakePath(state)) return;
   Seeker seeker(state.range(1) != 0);
   seeker.timeline.Seek(kMinute);
-  double wall = 0, cpu = 0;
+  Timing timing;
   for (auto _ : state) {
-    TimeCall(state, wall, cpu, [&] { seeker.timeline.StepBack(); });
+    timing.Time(state, [&] { seeker.timeline.StepBack(); });
     seeker.timeline.Seek(kMinute);
   }
-  state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
+  timing.Report(state);
 }
 
 // Update(50) of the unsorted effect with both attractors.
@@ -131,19 +145,44 @@ void BM_StepPath(benchmark::State& state) {
   ConfigureBenchEffect(*system, slots, true, false);
   if (!system->Restart()) state.SkipWithError("pool not allocated");
   system->Update(50);
-  double wall = 0, cpu = 0, fastest = 1e30;
+  Timing timing;
   int64_t steps = 0;
-  for (auto _ : state) {
-    const double before = wall;
-    TimeCall(state, wall, cpu, [&] { steps += system->Update(50); });
-    fastest = std::min(fastest, wall - before);
-  }
+  for (auto _ : state) timing.Time(state, [&] { steps += system->Update(50); });
+  timing.Report(state);
   const double particleSteps = static_cast<double>(steps) * slots;
-  state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
-  state.counters["ns_per_step"] = wall / particleSteps * 1e9;
-  state.counters["cpu_ns_per_step"] = cpu / particleSteps * 1e9;
-  // The fastest call: on a busy machine, the nearest to an idle one's time.
-  state.counters["best_ns_per_step"] = fastest / (2.0 * slots) * 1e9;
+  state.counters["ns_per_step"] = timing.Wall / particleSteps * 1e9;
+  state.counters["cpu_ns_per_step"] = timing.Cpu / particleSteps * 1e9;
+  state.counters["best_ns_per_step"] = timing.Fastest / (2.0 * slots) * 1e9;
+}
+
+// The depth sort of 100,000 living particles alone (a depth-sorted seek
+// runs it once a period).
+void BM_DepthSort(benchmark::State& state) {
+  auto system = std::make_unique<ParticleSystem>();
+  ConfigureBenchEffect(*system, kSlots, true, true);
+  system->Restart();
+  system->Update(50);
+  Timing timing;
+  for (auto _ : state) timing.Time(state, [&] { system->SortByDepth(); });
+  timing.Report(state);
+}
+
+// Taking a checkpoint of the 100,000-slot effect, and putting it back.
+void BM_Checkpoint(benchmark::State& state) {
+  const bool restore = state.range(0) != 0;
+  auto system = std::make_unique<ParticleSystem>();
+  ConfigureBenchEffect(*system, kSlots, true, true);
+  system->Restart();
+  system->Update(50);
+  StateCheckpoint checkpoint;
+  checkpoint.Capture(*system, 1);
+  Timing timing;
+  for (auto _ : state) {
+    if (restore) timing.Time(state, [&] { checkpoint.Restore(*system); });
+    else timing.Time(state, [&] { checkpoint.Capture(*system, 1); });
+  }
+  timing.Report(state);
+  state.counters["bytes"] = static_cast<double>(checkpoint.Bytes());
 }
 
 void PathsSorted(benchmark::internal::Benchmark* b) {
@@ -168,5 +207,7 @@ BENCHMARK(BM_FirstSeek)->Apply(PathsSorted)->Iterations(1);
 BENCHMARK(BM_SeekVisited)->Apply(PathsSorted);
 BENCHMARK(BM_StepBack)->Apply(PathsSorted);
 BENCHMARK(BM_StepPath)->Apply(PathsSlots);
+BENCHMARK(BM_DepthSort)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Checkpoint)->ArgName("restore")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
