@@ -15,6 +15,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/eventfilter.h>
+#include <wx/progdlg.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
@@ -243,19 +245,43 @@ TEST(GuiExport, TheMomentShownExportsAsTheViewShowsIt) {
   EXPECT_EQ(different, 0u);
 }
 
+// Presses Escape in the progress dialog once it shows `frames` frames done.
+// The progress dialog runs the event loop only for its own updates, so the
+// key comes from xdotool, started when an event of the dialog shows it there.
+class EscapeOnceFramesAreDone : public wxEventFilter {
+ public:
+  explicit EscapeOnceFramesAreDone(int frames) : m_frames(frames) { wxEvtHandler::AddFilter(this); }
+  ~EscapeOnceFramesAreDone() override { wxEvtHandler::RemoveFilter(this); }
+
+  int FilterEvent(wxEvent& event) override {
+    // Only events of windows that are whole: sizes come during construction.
+    if (m_sent || event.GetEventType() != wxEVT_PAINT) return Event_Skip;
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* progress = window ? dynamic_cast<wxGenericProgressDialog*>(wxGetTopLevelParent(window)) : nullptr;
+    if (progress && progress->GetValue() >= m_frames) {
+      m_sent = true;
+      std::system(
+          "timeout 30 xdotool search --sync --onlyvisible --name '^Exporting Animation$' windowfocus --sync "
+          "key Escape >/dev/null 2>&1 &");
+    }
+    return Event_Skip;
+  }
+
+ private:
+  int m_frames;
+  bool m_sent = false;
+};
+
 TEST(GuiExport, CancellingTheProgressLeavesNothingAndTheViewDrawsOn) {
   const fs::path folder = fs::path(TempDir()) / "cancelled";
   const std::set<std::string> before = Names(TempDir());
   const uint64_t framesDrawn = View().FramesDrawn();
+  EscapeOnceFramesAreDone escape(2);
   DialogScript dialogs;
   ExportWith(dialogs, [&](DialogExport& dialog) {
     ASSERT_TRUE(ChooseFormat(dialog, 0));
     ASSERT_TRUE(TypeInto(*dialog.m_output, folder.string() + "/"));
     ASSERT_TRUE(TypeInto(*dialog.m_frames, 20000));
-    // Escape, as soon as the progress dialog shows.
-    std::system(
-        "timeout 30 xdotool search --sync --onlyvisible --name '^Exporting Animation$' windowfocus --sync "
-        "sleep 0.3 key Escape >/dev/null 2>&1 &");
     PressExport(dialog);
   });
   ASSERT_EQ(dialogs.Seen.size(), 1u) << LastMessage(dialogs);

@@ -142,13 +142,17 @@ TEST(GuiTimeline, DraggingTheSliderScrubsThroughTheMomentsItPasses) {
   wxSlider& slider = *Bar().m_slider;
   const int y = slider.GetSize().y / 2;
   const int width = slider.GetSize().x;
-  std::string drag = "mousemove " + ScreenPoint(slider, wxPoint(width / 10, y)) + " mousedown 1";
-  for (int step = 2; step <= 9; ++step) {
-    drag += " sleep 0.05 mousemove " + ScreenPoint(slider, wxPoint(width * step / 10, y));
-  }
-  drag += " sleep 0.05 mouseup 1";
+  // Each event is sent once the slider has moved for the one before.
+  auto sendAndAwaitMove = [&](const std::string& events) {
+    const int before = slider.GetValue();
+    return Xdotool(events) && PumpUntil([&] { return slider.GetValue() != before; });
+  };
   Xdotool("windowfocus --sync " + std::to_string(FrameWindowId()));
-  ASSERT_TRUE(Xdotool(drag));
+  ASSERT_TRUE(sendAndAwaitMove("mousemove " + ScreenPoint(slider, wxPoint(width / 10, y)) + " mousedown 1"));
+  for (int step = 2; step <= 9; ++step) {
+    ASSERT_TRUE(sendAndAwaitMove("mousemove " + ScreenPoint(slider, wxPoint(width * step / 10, y))));
+  }
+  ASSERT_TRUE(Xdotool("mouseup 1"));
   Settled();
   PumpPending();
   EXPECT_FALSE(View().m_animate);
