@@ -107,8 +107,11 @@ TEST_P(TimelineSeek, SeekEqualsPlay) {
       ASSERT_EQ(Difference(t.Now(), played.at(target)), "") << "budget " << budget << ", time " << target;
     }
     EXPECT_LE(t.timeline.CheckpointBytes(), t.timeline.MemoryBudget());
-    if (budget == 0) EXPECT_EQ(t.timeline.CheckpointCount(), 0u);
-    if (budget == 1) EXPECT_LE(t.timeline.CheckpointCount(), 2u);
+    if (budget == 0) {
+      EXPECT_EQ(t.timeline.CheckpointCount(), 0u);
+    } else if (budget == 1) {
+      EXPECT_LE(t.timeline.CheckpointCount(), 2u);
+    }
   }
 }
 
