@@ -17,6 +17,7 @@ extern "C" {
 #include <string>
 
 #include "effectfile/StagedFile.h"
+#include "export/LargePageBuffers.h"
 #include "export/Moments.h"
 
 namespace {
@@ -114,8 +115,9 @@ class AnimationWriter : public FrameWriter {
     // every row is written.
     const int bytesPerPixel = InputFormat == AV_PIX_FMT_RGB24 ? 3 : 4;
     InputLinesize = (Settings.Width * bytesPerPixel + 63) & ~63;
-    InputPool = av_buffer_pool_init(static_cast<size_t>(InputLinesize) * Settings.Height + AV_INPUT_BUFFER_PADDING_SIZE,
-                                    nullptr);
+    const size_t inputBytes = static_cast<size_t>(InputLinesize) * Settings.Height + AV_INPUT_BUFFER_PADDING_SIZE;
+    InputMemory = std::make_unique<LargePageBuffers>(inputBytes);
+    InputPool = av_buffer_pool_init2(inputBytes, InputMemory.get(), TakeInputBuffer, nullptr);
     if (!InputPool) return Fail(error, "out of memory");
 
     if (!OpenFilters(error)) return false;
@@ -160,6 +162,14 @@ class AnimationWriter : public FrameWriter {
   }
 
  private:
+  // The pool's buffers live as long as InputMemory, which outlives the pool,
+  // the graph and the encoder.
+  static AVBufferRef* TakeInputBuffer(void* memory, size_t bytes) {
+    uint8_t* buffer = static_cast<LargePageBuffers*>(memory)->Take();
+    if (!buffer) return nullptr;
+    return av_buffer_create(buffer, bytes, [](void*, uint8_t*) {}, nullptr, 0);
+  }
+
   bool Fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return false;
@@ -284,6 +294,7 @@ class AnimationWriter : public FrameWriter {
   AVFilterContext* Sink = nullptr;
   AVCodecContext* Encoder = nullptr;
   AVFormatContext* Muxer = nullptr;
+  std::unique_ptr<LargePageBuffers> InputMemory;
   AVBufferPool* InputPool = nullptr;
   int InputLinesize = 0;
   AVFrame* Input = nullptr;

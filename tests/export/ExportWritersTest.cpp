@@ -79,6 +79,7 @@ struct AnimationCase {
   bool Transparent;
   double ColourTolerance;  // mean difference per channel, 0..255
   int AlphaTolerance;      // largest alpha difference (1-bit GIF: everything)
+  uint32_t Frames = 6;     // 40: a GIF's waiting frames fill more than one block of LargePageBuffers
 };
 
 class AnimationFormats : public ::testing::TestWithParam<AnimationCase> {};
@@ -87,7 +88,7 @@ TEST_P(AnimationFormats, DecodeBackWithTheirFramesSizeTimingAndAlpha) {
   const AnimationCase& c = GetParam();
   TempDir dir;
   const std::string path = dir / (std::string("out.") + c.Name);
-  const ExportSettings settings = Settings(path, c.Format, c.Transparent);
+  const ExportSettings settings = Settings(path, c.Format, c.Transparent, c.Frames);
   const ExportResult result = Export(settings);
   ASSERT_EQ(result.Status, ExportStatus::Done) << result.Message;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), fs::directory_iterator()), 1) << "a temporary is left";
@@ -96,7 +97,7 @@ TEST_P(AnimationFormats, DecodeBackWithTheirFramesSizeTimingAndAlpha) {
                                    : c.Format == ExportFormat::WebM ? DecodeWithLibav(path, "libvpx-vp9")
                                                                     : DecodeWithLibav(path);
   ASSERT_TRUE(decoded.Ok) << decoded.Error;
-  ASSERT_EQ(decoded.Frames.size(), 6u);
+  ASSERT_EQ(decoded.Frames.size(), c.Frames);
   EXPECT_EQ(decoded.Width, kWidth);
   EXPECT_EQ(decoded.Height, kHeight);
   if (c.Format == ExportFormat::Mp4 || c.Format == ExportFormat::WebM) {
@@ -122,6 +123,7 @@ TEST_P(AnimationFormats, DecodeBackWithTheirFramesSizeTimingAndAlpha) {
 INSTANTIATE_TEST_SUITE_P(
     Export, AnimationFormats,
     ::testing::Values(AnimationCase{ExportFormat::Gif, "gif", false, 4, 0},
+                      AnimationCase{ExportFormat::Gif, "gif", false, 4, 0, 40},
                       AnimationCase{ExportFormat::Gif, "gif", true, 6, 255},
                       AnimationCase{ExportFormat::Apng, "apng", false, 0, 0},
                       AnimationCase{ExportFormat::Apng, "apng", true, 0.5, 1},
@@ -130,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AnimationCase{ExportFormat::Mp4, "mp4", false, 3, 0},
                       AnimationCase{ExportFormat::WebM, "webm", false, 3, 0},
                       AnimationCase{ExportFormat::WebM, "webm", true, 3, 8}),
-    [](const auto& info) { return std::string(info.param.Name) + (info.param.Transparent ? "Transparent" : "Opaque"); });
+    [](const auto& info) {
+      return std::string(info.param.Name) + (info.param.Transparent ? "Transparent" : "Opaque") +
+             (info.param.Frames == 6 ? "" : std::to_string(info.param.Frames) + "Frames");
+    });
 
 TEST(GifTransparency, IsOneBitAtHalfAlpha) {
   TempDir dir;
