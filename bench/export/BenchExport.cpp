@@ -6,7 +6,10 @@
 // clock per frame; "CPU" is the whole process's CPU time per run of 40
 // frames (every thread: Mesa's rasteriser, the encoding thread, x264's),
 // the steadier figure on a busy machine. The export's share on top of
-// drawing is (export - draw) / draw.
+// drawing is (export - draw) / draw. The process keeps freed memory for the
+// next export as the viewer does (KeepFreedMemoryForNextExport); the counter
+// page_faults is the minor page faults per run of 40 frames, which a fresh
+// process (the command line) pays on top.
 //
 // build/bench/export/bench_export --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
@@ -14,11 +17,14 @@
 
 #include <GL/gl.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "cli/OpenEffect.h"
+#include "export/ExportMemory.h"
 #include "export/Moments.h"
 #include "export/OffscreenExport.h"
 
@@ -30,6 +36,12 @@ constexpr uint32_t kStartPeriods = 100;  // 5 s: the samples are in full flow
 const std::array<uint8_t, 3> kBackground{192, 192, 192};
 
 enum class Output { DrawOnly, Gif, Mp4 };
+
+long MinorPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 void BM_Export(benchmark::State& state, const char* sample, Output output) {
   OffscreenEffect effect;
@@ -49,10 +61,12 @@ void BM_Export(benchmark::State& state, const char* sample, Output output) {
   const SceneOptions scene = effect.Scene(false);
   auto draw = [&](const uint8_t background[3]) { effect.Draw(scene, background); };
 
+  long pageFaults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     effect.System.Restart();
     for (uint32_t i = 0; i < kStartPeriods; ++i) effect.System.Update(kPeriodMilliseconds);
+    const long faultsBefore = MinorPageFaults();
     state.ResumeTiming();
     if (output == Output::DrawOnly) {
       for (uint32_t frame = 0; frame < kFrames; ++frame) {
@@ -64,10 +78,12 @@ void BM_Export(benchmark::State& state, const char* sample, Output output) {
       const ExportResult result = ExportOffscreen(effect, settings);
       if (result.Status != ExportStatus::Done) state.SkipWithError(result.Message.c_str());
     }
+    pageFaults += MinorPageFaults() - faultsBefore;
   }
   state.counters["ms_per_frame"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / 1000,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["page_faults"] = benchmark::Counter(static_cast<double>(pageFaults), benchmark::Counter::kAvgIterations);
   std::filesystem::remove_all(folder);
 }
 
@@ -86,6 +102,7 @@ void Register(const char* sample) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemoryForNextExport();
   for (const char* sample : {"fountain.vpe", "fire.vpe", "smoke.vpe", "snow.vpe", "vortex.vpe"}) Register(sample);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
