@@ -13,6 +13,7 @@ EffectTimeline::EffectTimeline(ParticleSystem& system) : System_(system) {}
 bool EffectTimeline::Restart() {
   Checkpoints_.clear();
   CheckpointBytes_ = 0;
+  Spare_ = StateCheckpoint();
   RestartGenerator_ = GetRandomState();
   const bool allocated = System_.Restart();
   Generator_ = GetRandomState();
@@ -91,10 +92,7 @@ void EffectTimeline::NoteCameraTurn() {
 }
 
 void EffectTimeline::ForgetAfter(uint64_t period) {
-  for (auto it = Checkpoints_.upper_bound(period); it != Checkpoints_.end();) {
-    CheckpointBytes_ -= it->second.State.Bytes();
-    it = Checkpoints_.erase(it);
-  }
+  for (auto it = Checkpoints_.upper_bound(period); it != Checkpoints_.end();) it = Drop(it);
 }
 
 const Vec3& EffectTimeline::SortNormalAt(uint64_t period) const {
@@ -121,9 +119,14 @@ void EffectTimeline::TakeCheckpointIfDue() {
     return;
   }
   Entry entry;
+  entry.State = std::move(Spare_);
+  Spare_ = StateCheckpoint();
   if (!entry.State.Capture(System_, Generator_)) return;
   const size_t bytes = entry.State.Bytes();
-  if (bytes > Budget_) return;
+  if (bytes > Budget_) {
+    Spare_ = std::move(entry.State);
+    return;
+  }
   Touch(entry);
   Checkpoints_.emplace(Time_, std::move(entry));
   CheckpointBytes_ += bytes;
@@ -134,9 +137,14 @@ void EffectTimeline::KeepWithinBudget() {
   while (CheckpointBytes_ > Budget_ && !Checkpoints_.empty()) {
     auto oldest = std::min_element(Checkpoints_.begin(), Checkpoints_.end(),
                                    [](const auto& a, const auto& b) { return a.second.LastUse < b.second.LastUse; });
-    CheckpointBytes_ -= oldest->second.State.Bytes();
-    Checkpoints_.erase(oldest);
+    Drop(oldest);
   }
+}
+
+std::map<uint64_t, EffectTimeline::Entry>::iterator EffectTimeline::Drop(std::map<uint64_t, Entry>::iterator it) {
+  CheckpointBytes_ -= it->second.State.Bytes();
+  if (it->second.State.Bytes() > Spare_.Bytes()) Spare_ = std::move(it->second.State);
+  return Checkpoints_.erase(it);
 }
 
 bool EffectTimeline::ReplayFromRestart() {

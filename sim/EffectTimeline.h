@@ -15,7 +15,9 @@
 // simulates the rest, so a seek to any moment already passed simulates at
 // most K - 1 periods while the checkpoints fit the memory budget (default
 // 256 MB). Beyond the budget the least recently used checkpoint is dropped;
-// with no checkpoint left before t the seek replays from Restart.
+// with no checkpoint left before t the seek replays from Restart. The
+// memory of the last dropped checkpoint is kept (beside the budget) for the
+// next one taken, which saves the cost of fresh memory.
 //
 // Rules for the caller:
 // - The effect's state changes only through this object: Restart, Advance,
@@ -117,6 +119,8 @@ class EffectTimeline {
   void TakeCheckpointIfDue();
   void Touch(Entry& entry) { entry.LastUse = ++UseClock_; }
   void KeepWithinBudget();
+  // Forgets the checkpoint at `it`, keeping its memory for the next capture.
+  std::map<uint64_t, Entry>::iterator Drop(std::map<uint64_t, Entry>::iterator it);
   bool ReplayFromRestart();
   const Vec3& SortNormalAt(uint64_t period) const;
 
@@ -128,6 +132,7 @@ class EffectTimeline {
   size_t Budget_ = kDefaultMemoryBudget;
   uint32_t Interval_ = kDefaultCheckpointInterval;
   std::map<uint64_t, Entry> Checkpoints_;
+  StateCheckpoint Spare_;
   size_t CheckpointBytes_ = 0;
   uint64_t UseClock_ = 0;
   std::vector<SortAxis> SortAxes_;

@@ -15,20 +15,33 @@ Vec3 ImpliedDirection(const Particle& p, bool local, const Vec3& manual) {
 }  // namespace
 
 bool StateCheckpoint::Capture(const ParticleSystem& system, uint32_t generator) {
-  *this = StateCheckpoint();
   const size_t count = system.PoolSize();
   const Particle* const records = system.RecordBlock();
+  const bool ordered = !system.PoolInRecordOrder();
+  static_assert(sizeof(Motion) % alignof(uint32_t) == 0);
+  const size_t needed = count * (sizeof(Motion) + sizeof(uint32_t) * (ordered ? 2 : 1));
+  Count_ = 0;
+  Directions_.clear();
+  try {
+    if (Block_.Size() < needed) {
+      Block_ = LargeBlock();
+      Block_ = LargeBlock(needed);
+    }
+  } catch (const std::bad_alloc&) {
+    *this = StateCheckpoint();
+    return false;
+  }
   Generator_ = generator;
   Pending_ = system.PendingMilliseconds();
   Local_ = system.OrientationType == OrientationType::Local;
   ManualDirection_ = system.GetOrientationManualDirection();
+  Motions_ = static_cast<Motion*>(Block_.Data());
+  Ages_ = reinterpret_cast<uint32_t*>(Motions_ + count);
+  Order_ = ordered ? Ages_ + count : nullptr;
+  if (ordered) {
+    for (size_t i = 0; i < count; ++i) Order_[i] = system.RecordIndexAt(i);
+  }
   try {
-    Motions_.reset(new Motion[count]);
-    Ages_.reset(new uint32_t[count]);
-    if (!system.PoolInRecordOrder()) {
-      Order_.reset(new uint32_t[count]);
-      for (size_t i = 0; i < count; ++i) Order_[i] = system.RecordIndexAt(i);
-    }
     for (size_t m = 0; m < count; ++m) {
       const Particle& p = records[m];
       Motions_[m] = {p.Previous, p.Position};
@@ -58,14 +71,11 @@ bool StateCheckpoint::Restore(ParticleSystem& system) const {
     p.Direction = ImpliedDirection(p, Local_, ManualDirection_);
   }
   for (const StoredDirection& d : Directions_) records[d.Record].Direction = d.Direction;
-  system.SetPoolOrder(Order_.get());
+  system.SetPoolOrder(Order_);
   system.SetPendingMilliseconds(Pending_);
   return true;
 }
 
 size_t StateCheckpoint::Bytes() const {
-  size_t bytes = sizeof(*this) + Directions_.capacity() * sizeof(StoredDirection);
-  if (Motions_) bytes += Count_ * (sizeof(Motion) + sizeof(uint32_t));
-  if (Order_) bytes += Count_ * sizeof(uint32_t);
-  return bytes;
+  return sizeof(*this) + Directions_.capacity() * sizeof(StoredDirection) + Block_.Size();
 }

@@ -11,24 +11,26 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
+#include "sim/LargeBlock.h"
 #include "sim/Vector3D.h"
 
 class ParticleSystem;
 
 class StateCheckpoint {
  public:
-  // Copies `system`'s state with the generator at `generator`. False when the
-  // memory for the copy cannot be had; the checkpoint is then empty.
+  // Copies `system`'s state with the generator at `generator`, into the
+  // memory the checkpoint already holds when that is large enough. False
+  // when the memory for the copy cannot be had; the checkpoint is then empty.
   bool Capture(const ParticleSystem& system, uint32_t generator);
   // Puts the state back. False (and nothing changed) when `system`'s pool
   // does not have the captured number of slots.
   bool Restore(ParticleSystem& system) const;
 
   uint32_t Generator() const { return Generator_; }
-  // The memory the checkpoint holds.
+  // The memory the checkpoint holds (possibly more than the state needs, when
+  // it reused a larger block).
   size_t Bytes() const;
 
  private:
@@ -44,8 +46,11 @@ class StateCheckpoint {
   uint32_t Pending_ = 0;
   bool Local_ = false;
   Vec3 ManualDirection_;
-  std::unique_ptr<Motion[]> Motions_;
-  std::unique_ptr<uint32_t[]> Ages_;
-  std::unique_ptr<uint32_t[]> Order_;  // null in record order
+  // Count_ motions, then Count_ ages, then (unless in record order) the
+  // pool order.
+  LargeBlock Block_;
+  Motion* Motions_ = nullptr;
+  uint32_t* Ages_ = nullptr;
+  uint32_t* Order_ = nullptr;  // null in record order
   std::vector<StoredDirection> Directions_;
 };
