@@ -240,10 +240,11 @@ template <typename L>
 }
 
 // Steps the W records at `r` as planned; returns how many hold a living
-// particle afterwards.
+// particle afterwards, and adds to `continuing` how many of them survive the
+// next step's ageing.
 template <typename L>
 [[gnu::always_inline]] inline unsigned StepGroup(Particle* r, const GroupPlan<L>& plan, const StepContext& c,
-                                                 const SampleTerms& t) {
+                                                 const SampleTerms& t, uint32_t& continuing) {
   using D = typename L::D;
   using M = typename L::M;
   using MU = typename L::MU;
@@ -285,6 +286,9 @@ template <typename L>
   const M age = __builtin_convertvector(lives ? plan.Aged : typename L::U{}, M);
   v.Tail = (D)(((M)v.Tail & ~INT64_C(0xffffffff)) | age);
   L::Store(r, v);
+  MU again = lives & (plan.Aged != 0u);  // an age that wrapped to 0 reads as free
+  if (c.MaxAge != 0) again &= plan.Aged + c.UpdateStep <= c.MaxAge;
+  continuing += static_cast<uint32_t>(__builtin_popcount(L::Bits(again)));
   return static_cast<unsigned>(__builtin_popcount(L::Bits(lives)));
 }
 
@@ -301,7 +305,7 @@ template <typename L>
 uint32_t StepRecordGroups(RecordRun& run, const StepContext& c, const SampleTerms& t) {
   constexpr size_t W = L::kWidth;
   constexpr size_t kBlockGroups = 64 / W;
-  uint32_t living = 0;
+  uint32_t living = 0, continuing = 0;
   uint32_t state = run.State;
   size_t m = run.Begin;
   GroupPlan<L> plans[kBlockGroups];
@@ -312,7 +316,7 @@ uint32_t StepRecordGroups(RecordRun& run, const StepContext& c, const SampleTerm
       const GroupPlan<L>& plan = plans[g];
       Particle* const r = run.Records + m;
       if (plan.SurvivorBits != 0) {
-        living += StepGroup<L>(r, plan, c, t);
+        living += StepGroup<L>(r, plan, c, t, continuing);
       } else if (plan.AliveBits != 0) {
         for (size_t j = 0; j < W; ++j) r[j].Age = 0;
       }
@@ -320,6 +324,7 @@ uint32_t StepRecordGroups(RecordRun& run, const StepContext& c, const SampleTerm
   }
   run.Begin = m;
   run.State = state;
+  run.Continuing += continuing;
   return living;
 }
 

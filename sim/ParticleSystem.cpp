@@ -94,6 +94,7 @@ bool ParticleSystem::AllocatePool(size_t count) {
     return false;
   }
   PoolInRecordOrder_ = true;
+  SurvivorsKnown_ = false;
   // The fast paths' scratch is optional: without it the plain paths run.
   if (count >= kFastPathMinSlots) {
     StepSeeds_.reset(new (std::nothrow) DrawSeed[count]);
@@ -113,6 +114,7 @@ void ParticleSystem::FreeParticles() {
   StepSeeds_.reset();
   SortKeys_.reset();
   PoolInRecordOrder_ = true;
+  SurvivorsKnown_ = false;
 }
 
 void ParticleSystem::SetPoolOrder(const uint32_t* order) {
@@ -124,6 +126,7 @@ void ParticleSystem::SetPoolOrder(const uint32_t* order) {
     inRecordOrder &= record == i;
   }
   PoolInRecordOrder_ = inRecordOrder;
+  SurvivorsKnown_ = false;
 }
 
 uint32_t ParticleSystem::CountLivingParticles() const {
@@ -269,6 +272,7 @@ StepContext ParticleSystem::MakeStepContext() const {
 uint32_t ParticleSystem::StepPool(bool& allAlive) {
   uint32_t living = 0;
   if (StepPoolFast(living, allAlive)) return living;
+  SurvivorsKnown_ = false;
   const StepContext c = MakeStepContext();
   auto sample = [this] { return UpdateForce.SampleStep(UpdateVariation); };
   const size_t slots = std::min<size_t>(NumParticles, Pool.size());
@@ -291,8 +295,10 @@ bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
   const StepContext c = MakeStepContext();
   HelperThread* const helper = Helper_ && Helper_->Running() ? Helper_.get() : nullptr;
   const DrawPlan plan = PlanDraws(c, helper);
-  living = StepRecords(plan, c, helper);
+  uint32_t continuing = 0;
+  living = StepRecords(plan, c, helper, continuing);
   if (living != count) allAlive = false;
+  SurvivorsKnown_ = SurvivorsKnown_ && (continuing == Walk_.Survivors);
   return true;
 }
 
@@ -307,21 +313,34 @@ ParticleSystem::DrawPlan ParticleSystem::PlanDraws(const StepContext& c, HelperT
   plan.Pieces = helper ? kPieces : 1;
   const uint32_t start = vornidax_random::g_state;
   std::fill(std::begin(plan.Bases), std::end(plan.Bases), start);
-  if (!Sampler_->Draws()) return plan;
+  if (!Sampler_->Draws()) {
+    SurvivorsKnown_ = false;
+    return plan;
+  }
   plan.Seeded = !PoolInRecordOrder_;
   if (plan.Pieces == 1 && !plan.Seeded) {
     plan.DrawsWhileStepping = true;
+    SurvivorsKnown_ = false;
     return plan;
   }
+  const bool known = SurvivorsKnown_ && Walk_.MaxAge == c.MaxAge && Walk_.UpdateStep == c.UpdateStep &&
+                     Walk_.Pieces == plan.Pieces && Walk_.Seeded == plan.Seeded;
+  if (!known) WalkSurvivors(c, plan, helper);
+  for (size_t k = 0; k < plan.Pieces; ++k) plan.Bases[k + 1] = Walk_.Mul[k] * plan.Bases[k] + Walk_.Add[k];
+  vornidax_random::g_state = plan.Bases[plan.Pieces];
+  return plan;
+}
+
+void ParticleSystem::WalkSurvivors(const StepContext& c, const DrawPlan& plan, HelperThread* helper) {
   const size_t count = Pool.size();
   Particle* const records = Records.get();
   Particle* const* const pool = Pool.data();
   DrawSeed* const seeds = StepSeeds_.get();
-  uint32_t baseMul[kPieces], baseAdd[kPieces];
+  uint32_t survivors[kPieces] = {};
   // seed = Mul * base[Piece] + Add for every particle that will sample.
   auto walkPiece = [&](size_t k) {
     const size_t begin = PieceStart(k, plan.Pieces, count), end = PieceStart(k + 1, plan.Pieces, count);
-    uint32_t mul = 1, add = 0;
+    uint32_t mul = 1, add = 0, sampling = 0;
     for (size_t i = begin; i < end; ++i) {
       if (i + kPrefetchAhead < end) __builtin_prefetch(&pool[i + kPrefetchAhead]->Age);
       const Particle* p = pool[i];
@@ -329,22 +348,29 @@ ParticleSystem::DrawPlan ParticleSystem::PlanDraws(const StepContext& c, HelperT
         if (plan.Seeded) seeds[p - records] = {mul, add, static_cast<uint32_t>(k)};
         mul = mul * kTwoDrawsMul;
         add = add * kTwoDrawsMul + kTwoDrawsAdd;
+        ++sampling;
       }
     }
-    baseMul[k] = mul;
-    baseAdd[k] = add;
+    Walk_.Mul[k] = mul;
+    Walk_.Add[k] = add;
+    survivors[k] = sampling;
   };
   if (helper) helper->ForEach(plan.Pieces, walkPiece);
   else walkPiece(0);
-  for (size_t k = 0; k < plan.Pieces; ++k) plan.Bases[k + 1] = baseMul[k] * plan.Bases[k] + baseAdd[k];
-  vornidax_random::g_state = plan.Bases[plan.Pieces];
-  return plan;
+  Walk_.MaxAge = c.MaxAge;
+  Walk_.UpdateStep = c.UpdateStep;
+  Walk_.Pieces = plan.Pieces;
+  Walk_.Seeded = plan.Seeded;
+  Walk_.Survivors = 0;
+  for (size_t k = 0; k < plan.Pieces; ++k) Walk_.Survivors += survivors[k];
+  SurvivorsKnown_ = true;
 }
 
-uint32_t ParticleSystem::StepRecords(const DrawPlan& plan, const StepContext& c, HelperThread* helper) {
+uint32_t ParticleSystem::StepRecords(const DrawPlan& plan, const StepContext& c, HelperThread* helper,
+                                     uint32_t& continuing) {
   const size_t count = Pool.size();
   const StepPath path = ActiveStepPath();
-  uint32_t alive[kPieces] = {};
+  uint32_t alive[kPieces] = {}, stillSampling[kPieces] = {};
   auto stepPiece = [&](size_t k) {
     RecordRun run;
     run.Records = Records.get();
@@ -358,21 +384,28 @@ uint32_t ParticleSystem::StepRecords(const DrawPlan& plan, const StepContext& c,
       run.State = plan.Bases[k];
     }
     alive[k] = StepRecordRun(run, c, *Sampler_, path);
+    stillSampling[k] = run.Continuing;
     if (plan.DrawsWhileStepping) vornidax_random::g_state = run.State;
   };
   if (helper) helper->ForEach(plan.Pieces, stepPiece);
   else stepPiece(0);
   uint32_t living = 0;
-  for (size_t k = 0; k < plan.Pieces; ++k) living += alive[k];
+  continuing = 0;
+  for (size_t k = 0; k < plan.Pieces; ++k) {
+    living += alive[k];
+    continuing += stillSampling[k];
+  }
   return living;
 }
 
 bool ParticleSystem::UpdateParticle(uint32_t slot) {
+  SurvivorsKnown_ = false;
   return StepParticle(*Pool[slot], MakeStepContext(),
                       [this] { return UpdateForce.SampleStep(UpdateVariation); });
 }
 
 void ParticleSystem::EmitParticle(uint32_t slot) {
+  SurvivorsKnown_ = false;
   Particle& p = *Pool[slot];
   if (UseGenerationVariation) {
     p.Position.x = GenerationBoxMin_.x + GenerationBoxExtent_.x * RandomFraction();
@@ -406,6 +439,7 @@ void ParticleSystem::RespawnParticles(uint32_t living) {
 }
 
 void ParticleSystem::SortByDepth() {
+  SurvivorsKnown_ = false;
   const Vec3 axis = BillboardNormal;
   const size_t count = Pool.size();
   Particle* const records = Records.get();

@@ -122,13 +122,20 @@ class ParticleSystem {
   uint32_t CountLivingParticles() const;
   size_t PoolSize() const { return Pool.size(); }
   // The particle in pool position `slot` (pool order, which sorting changes).
-  Particle& ParticleAt(size_t slot) { return *Pool[slot]; }
+  // Changes through the reference must be made before the next Update.
+  Particle& ParticleAt(size_t slot) {
+    SurvivorsKnown_ = false;
+    return *Pool[slot];
+  }
   const Particle& ParticleAt(size_t slot) const { return *Pool[slot]; }
 
   // ---- The pool's whole state, for checkpoints ---------------------------------
   // The records in memory order, PoolSize() of them (null without a pool);
   // pool positions point into them.
-  Particle* RecordBlock() { return Records.get(); }
+  Particle* RecordBlock() {
+    SurvivorsKnown_ = false;
+    return Records.get();
+  }
   const Particle* RecordBlock() const { return Records.get(); }
   // The record that pool position `slot` holds.
   uint32_t RecordIndexAt(size_t slot) const { return static_cast<uint32_t>(Pool[slot] - Records.get()); }
@@ -231,7 +238,28 @@ class ParticleSystem {
     uint32_t Bases[kPieces + 1];
   };
   DrawPlan PlanDraws(const StepContext& c, HelperThread* helper);
-  uint32_t StepRecords(const DrawPlan& plan, const StepContext& c, HelperThread* helper);
+  // Walks the pool order: which particles sample, per piece (Walk_), and
+  // with a seeded plan where each one's draws start.
+  void WalkSurvivors(const StepContext& c, const DrawPlan& plan, HelperThread* helper);
+  // Steps the records as planned; returns the living. `continuing` gets how
+  // many of them survive the next step's ageing.
+  uint32_t StepRecords(const DrawPlan& plan, const StepContext& c, HelperThread* helper, uint32_t& continuing);
+
+  // What the last walk of PlanDraws found, kept while it stays true: a step
+  // after which exactly the particles that sampled will sample again (none
+  // died, none ages out next) leaves the same particles drawing in the same
+  // pool order, so the next step needs no walk. Anything else that may
+  // change ages or the pool order forgets it.
+  struct SurvivorWalk {
+    uint32_t MaxAge = 0, UpdateStep = 0;
+    size_t Pieces = 0;
+    bool Seeded = false;
+    uint32_t Survivors = 0;
+    // Piece k's draws advance the generator from s to Mul[k] * s + Add[k].
+    uint32_t Mul[kPieces], Add[kPieces];
+  };
+  SurvivorWalk Walk_;
+  bool SurvivorsKnown_ = false;
 
   std::unique_ptr<Particle[]> Records;
   std::vector<Particle*> Pool;

@@ -8,18 +8,30 @@ uint32_t StepRecordRun(RecordRun& run, const StepContext& c, const FastForceSamp
   if (path == StepPath::Avx512) living = StepRecordGroupsAvx512(run, c, sampler.Terms());
   else if (path == StepPath::Avx2) living = StepRecordGroupsAvx2(run, c, sampler.Terms());
   Particle* const records = run.Records;
+  uint32_t continuing = 0;
+  auto count = [&](bool lives, const Particle& p) {
+    if (!lives) return;
+    ++living;
+    continuing += c.SurvivesAgeing(p.Age);
+  };
   if (run.Seeds) {
+    // Only the records that sample have a seed.
     for (size_t m = run.Begin; m < run.End; ++m) {
       const DrawSeed& s = run.Seeds[m];
-      uint32_t state = s.Mul * run.Bases[s.Piece] + s.Add;
-      living += StepParticle(records[m], c, [&sampler, &state] { return sampler.Sample(state); });
+      count(StepParticle(records[m], c,
+                         [&] {
+                           uint32_t state = s.Mul * run.Bases[s.Piece] + s.Add;
+                           return sampler.Sample(state);
+                         }),
+            records[m]);
     }
   } else {
     uint32_t state = run.State;
     for (size_t m = run.Begin; m < run.End; ++m) {
-      living += StepParticle(records[m], c, [&sampler, &state] { return sampler.Sample(state); });
+      count(StepParticle(records[m], c, [&sampler, &state] { return sampler.Sample(state); }), records[m]);
     }
     run.State = state;
   }
+  run.Continuing += continuing;
   return living;
 }

@@ -27,6 +27,9 @@ struct RecordRun {
   const DrawSeed* Seeds = nullptr;  // per record, or null to draw in record order
   const uint32_t* Bases = nullptr;  // with Seeds: where each piece's draws start
   uint32_t State = 0;               // without Seeds: the running state, in and out
+  // Out: how many of the living survive the next step's ageing (with the
+  // same UpdateStep and MaxAge), that is, will sample again.
+  uint32_t Continuing = 0;
 };
 
 // Steps every record of the run on `path` (which must be available); returns

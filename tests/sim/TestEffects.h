@@ -84,6 +84,20 @@ inline const Effect kEffects[] = {
        s.MaxAge = 600;
      }},
     {"TwoThreadsUnsorted", 40001, [](ParticleSystem& s) { s.MinNewParticles = 100; }},
+    // Nobody leaves the box: long runs of steps where the same particles
+    // sample again, broken by the ones that age out and by births.
+    {"TwoThreadsSortedQuietAgeing", 40001,
+     [](ParticleSystem& s) {
+       s.SetSize(Vec3(1e6, 1e6, 1e6));
+       s.DepthSorted = true;
+       s.SetViewOrientation(Vec3(4, -3, 2), Vec3(0, 0, 1));
+       s.MaxAge = 1200;
+     }},
+    {"TwoThreadsUnsortedQuietAgeing", 40001,
+     [](ParticleSystem& s) {
+       s.SetSize(Vec3(1e6, 1e6, 1e6));
+       s.MaxAge = 900;
+     }},
     {"SmallPoolSorted", 300,
      [](ParticleSystem& s) {
        s.DepthSorted = true;
