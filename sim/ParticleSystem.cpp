@@ -79,7 +79,7 @@ uint64_t PoolBytesNeeded(uint64_t slots) {
   return slots > UINT64_MAX / perSlot ? UINT64_MAX : slots * perSlot;
 }
 
-const size_t ParticleSystem::kFastPathBytesPerSlot = sizeof(DrawSeed) + 2 * sizeof(KeyedRecord);
+const size_t ParticleSystem::kFastPathBytesPerSlot = sizeof(DrawSeed) + 2 * sizeof(uint64_t);
 
 bool ParticleSystem::AllocatePool(size_t count) {
   // A count from a file can ask for far more than the machine can give:
@@ -98,7 +98,7 @@ bool ParticleSystem::AllocatePool(size_t count) {
   // The fast paths' scratch is optional: without it the plain paths run.
   if (count >= kFastPathMinSlots) {
     StepSeeds_.reset(new (std::nothrow) DrawSeed[count]);
-    SortKeys_.reset(new (std::nothrow) KeyedRecord[2 * count]);
+    SortWords_.reset(new (std::nothrow) uint64_t[2 * count]);
     if (!Sampler_) Sampler_.reset(new (std::nothrow) FastForceSampler);
     if (count >= kParallelMinSlots && !Helper_ && std::thread::hardware_concurrency() >= 2) {
       Helper_.reset(new (std::nothrow) HelperThread);
@@ -112,7 +112,7 @@ void ParticleSystem::FreeParticles() {
   Pool.shrink_to_fit();
   Records.reset();
   StepSeeds_.reset();
-  SortKeys_.reset();
+  SortWords_.reset();
   PoolInRecordOrder_ = true;
   SurvivorsKnown_ = false;
 }
@@ -442,35 +442,8 @@ void ParticleSystem::SortByDepth() {
   SurvivorsKnown_ = false;
   const Vec3 axis = BillboardNormal;
   const size_t count = Pool.size();
-  Particle* const records = Records.get();
-  if (SortKeys_ && count >= kFastPathMinSlots) {
-    KeyedRecord* const keys = SortKeys_.get();
-    HelperThread* const helper = Helper_ && Helper_->Running() ? Helper_.get() : nullptr;
-    const size_t pieces = helper ? kPieces : 1;
-    // Keys in record order, so the stable sort breaks ties by address.
-    auto makeKeys = [&](size_t k) {
-      for (size_t m = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); m < end; ++m) {
-        const Particle& p = records[m];
-        keys[m] = {p.Age != 0 ? DepthSortKey(Dot(p.Position, axis)) : kDeadSortKey, static_cast<uint32_t>(m)};
-      }
-    };
-    if (helper) helper->ForEach(pieces, makeKeys);
-    else makeKeys(0);
-    RadixSortByKey(keys, keys + count, count, helper);
-    bool inOrder[kPieces];
-    auto rebuildPool = [&](size_t k) {
-      bool inRecordOrder = true;
-      for (size_t i = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); i < end; ++i) {
-        Pool[i] = records + keys[i].Record;
-        inRecordOrder &= keys[i].Record == i;
-      }
-      inOrder[k] = inRecordOrder;
-    };
-    if (helper) helper->ForEach(pieces, rebuildPool);
-    else rebuildPool(0);
-    bool inRecordOrder = true;
-    for (size_t k = 0; k < pieces; ++k) inRecordOrder &= inOrder[k];
-    PoolInRecordOrder_ = inRecordOrder;
+  if (SortWords_ && count >= kFastPathMinSlots) {
+    SortWithWords(axis);
     return;
   }
   auto key = [&axis](const Particle* p) {
@@ -481,6 +454,82 @@ void ParticleSystem::SortByDepth() {
     return ka != kb ? ka < kb : a < b;
   });
   PoolInRecordOrder_ = std::is_sorted(Pool.begin(), Pool.end());
+}
+
+// Sorts the words of the records (see DepthOrder.h), each marked when its
+// particle will sample in the next step, and rebuilds the pool from them.
+// Walking the sorted words in pool order is also the walk the next step
+// needs (WalkSurvivors), so it is done here, without reading the records
+// in pool order.
+void ParticleSystem::SortWithWords(const Vec3& axis) {
+  const size_t count = Pool.size();
+  Particle* const records = Records.get();
+  uint64_t* const words = SortWords_.get();
+  HelperThread* const helper = Helper_ && Helper_->Running() ? Helper_.get() : nullptr;
+  const size_t pieces = helper ? kPieces : 1;
+  const int payloadBits = PayloadBits(count);
+  const StepContext c = MakeStepContext();
+  auto keyOf = [records, &axis](size_t m) {
+    const Particle& p = records[m];
+    return p.Age != 0 ? DepthSortKey(Dot(p.Position, axis)) : kDeadSortKey;
+  };
+  // Words in record order, so the stable sort keeps ties by address.
+  auto makeWords = [&](size_t k) {
+    for (size_t m = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); m < end; ++m) {
+      words[m] = SortWord(keyOf(m), static_cast<uint32_t>(m), c.SurvivesAgeing(records[m].Age), payloadBits);
+    }
+  };
+  if (helper) helper->ForEach(pieces, makeWords);
+  else makeWords(0);
+  RadixSortHighBits(words, words + count, count, payloadBits, helper);
+  // Seeds only for a sampler that draws (as of the last step).
+  DrawSeed* const seeds = Sampler_ && Sampler_->Draws() ? StepSeeds_.get() : nullptr;
+  bool inOrder[kPieces], tied[kPieces];
+  uint32_t survivors[kPieces];
+  auto rebuildPool = [&](size_t k) {
+    bool inRecordOrder = true, ties = false;
+    uint32_t mul = 1, add = 0, sampling = 0;
+    for (size_t i = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); i < end; ++i) {
+      const uint64_t word = words[i];
+      const uint32_t record = RecordOfWord(word, payloadBits);
+      Pool[i] = records + record;
+      inRecordOrder &= record == i;
+      ties |= TiesWithNext(words, i, count, payloadBits);
+      if (MarkOfWord(word)) {
+        if (seeds) seeds[record] = {mul, add, static_cast<uint32_t>(k)};
+        mul = mul * kTwoDrawsMul;
+        add = add * kTwoDrawsMul + kTwoDrawsAdd;
+        ++sampling;
+      }
+    }
+    inOrder[k] = inRecordOrder;
+    tied[k] = ties;
+    Walk_.Mul[k] = mul;
+    Walk_.Add[k] = add;
+    survivors[k] = sampling;
+  };
+  if (helper) helper->ForEach(pieces, rebuildPool);
+  else rebuildPool(0);
+  bool inRecordOrder = true, ties = false;
+  Walk_.Survivors = 0;
+  for (size_t k = 0; k < pieces; ++k) {
+    inRecordOrder &= inOrder[k];
+    ties |= tied[k];
+    Walk_.Survivors += survivors[k];
+  }
+  // Depths that agree in the words' high bits: rare, so done here alone.
+  bool walked = seeds != nullptr;
+  if (ties && OrderTiedRuns(words, count, payloadBits, keyOf)) {
+    for (size_t i = 0; i < count; ++i) Pool[i] = records + RecordOfWord(words[i], payloadBits);
+    inRecordOrder = false;
+    walked = false;
+  }
+  PoolInRecordOrder_ = inRecordOrder;
+  Walk_.MaxAge = c.MaxAge;
+  Walk_.UpdateStep = c.UpdateStep;
+  Walk_.Pieces = pieces;
+  Walk_.Seeded = !inRecordOrder;
+  SurvivorsKnown_ = walked;
 }
 
 // ---- Billboard basis ----------------------------------------------------------

@@ -24,7 +24,6 @@ enum class BlendMode : int32_t { Additive = 0, Transparent = 1 };
 enum class OrientationType : int32_t { Camera = 0, Manual = 1, Local = 2 };
 
 struct StepContext;
-struct KeyedRecord;
 class FastForceSampler;
 class HelperThread;
 
@@ -259,6 +258,7 @@ class ParticleSystem {
     uint32_t Mul[kPieces], Add[kPieces];
   };
   SurvivorWalk Walk_;
+  void SortWithWords(const Vec3& axis);
   bool SurvivorsKnown_ = false;
 
   std::unique_ptr<Particle[]> Records;
@@ -268,7 +268,7 @@ class ParticleSystem {
   bool PoolInRecordOrder_ = true;
   // Per record: where its draws start in the random sequence (see PlanDraws).
   std::unique_ptr<DrawSeed[]> StepSeeds_;
-  std::unique_ptr<KeyedRecord[]> SortKeys_;  // two halves: keys, scratch
+  std::unique_ptr<uint64_t[]> SortWords_;  // two halves: words, scratch
   std::unique_ptr<FastForceSampler> Sampler_;
   std::unique_ptr<HelperThread> Helper_;  // pools of kParallelMinSlots and more
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -88,6 +89,28 @@ TEST_P(DepthSort, NotANumberDepthsAfterNumbers) {
                    [](const Particle* a, const Particle* b) { return a->Position.z < b->Position.z; });
   std::vector<const Particle*> expected = numeric;
   expected.insert(expected.end(), notANumber.begin(), notANumber.end());
+  expected.insert(expected.end(), dead.begin(), dead.end());
+  s.SortByDepth();
+  for (size_t i = 0; i < n; ++i) ASSERT_EQ(&s.ParticleAt(i), expected[i]) << i;
+}
+
+// Depths a few units in the last place apart, many of them equal: they
+// order by their every bit, ties by address.
+TEST_P(DepthSort, DepthsApartInTheLastBits) {
+  const size_t n = GetParam();
+  PlaceAtRest(s, {}, n);
+  std::vector<const Particle*> addresses;
+  for (size_t i = 0; i < n; ++i) addresses.push_back(&s.ParticleAt(i));
+  for (size_t i = 0; i < n; ++i) {
+    Particle& p = s.ParticleAt(i);
+    p.Age = i % 11 == 10 ? 0 : 1;
+    const double sign = i % 3 == 0 ? -1.0 : 1.0;
+    p.Position = Vec3(0, 0, sign * (1.0 + static_cast<double>((n - i) % 7) * DBL_EPSILON));
+  }
+  std::vector<const Particle*> expected, dead;
+  for (const Particle* p : addresses) (p->Age == 0 ? dead : expected).push_back(p);
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const Particle* a, const Particle* b) { return a->Position.z < b->Position.z; });
   expected.insert(expected.end(), dead.begin(), dead.end());
   s.SortByDepth();
   for (size_t i = 0; i < n; ++i) ASSERT_EQ(&s.ParticleAt(i), expected[i]) << i;
