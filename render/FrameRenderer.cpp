@@ -3,11 +3,13 @@
 #include <GL/gl.h>
 
 #include "render/CameraFitting.h"
+#include "render/FrameMemory.h"
 #include "render/GlewSetup.h"
 #include "sim/ParticleSystem.h"
 
 void FrameRenderer::ContextIsCurrent(const ColorRGB& background) {
   Context = true;
+  KeepFreedMemoryForNextFrame();
   InitializeGlew();
   InitializeGLState(background.Red, background.Green, background.Blue);
 }

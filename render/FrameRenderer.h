@@ -35,8 +35,9 @@ class FrameRenderer {
   FrameRenderer& operator=(const FrameRenderer&) = delete;
 
   // The context has just been made current and stays current from now on:
-  // GLEW, then the initial state with `background` as the clear colour
-  // (InitializeGLState).
+  // the process keeps freed memory for the next frame
+  // (KeepFreedMemoryForNextFrame), GLEW, then the initial state with
+  // `background` as the clear colour (InitializeGLState).
   void ContextIsCurrent(const ColorRGB& background);
   // The clear colour from the next frame on (only the clear colour).
   void SetBackground(const ColorRGB& background);
