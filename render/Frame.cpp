@@ -45,12 +45,12 @@ void DrawBoundingBox(const Vec3& h) {
   glPopAttrib();
 }
 
-void DrawScene(const SceneOptions& options, const ParticleSystem& system,
+void DrawScene(const SceneOptions& options, const ParticleSystem& system, ParticleVertexBuffer& vertices,
                const RenderTimingHooks& timing) {
   if (options.ShowBoundingBox) DrawBoundingBox(options.BoxHalfExtents);
   if (options.ShowParticleEffect) {
     if (timing.BeforeRender) timing.BeforeRender();
-    Render(system);
+    Render(system, vertices);
     if (timing.AfterRender) timing.AfterRender();
   }
 }

@@ -8,6 +8,7 @@
 #include "sim/Vector3D.h"
 
 class ParticleSystem;
+class ParticleVertexBuffer;
 
 // The state every frame relies on, set once right after the context is made
 // current: depth test on (GL_LESS), the clear colour from the background
@@ -38,7 +39,8 @@ struct RenderTimingHooks {
   std::function<void()> AfterRender;
 };
 
-// The bounding box when shown, then the particles when shown. The hooks run
-// only when the particles are drawn.
-void DrawScene(const SceneOptions& options, const ParticleSystem& system,
+// The bounding box when shown, then the particles when shown (through
+// `vertices`, the context's particle vertex buffer). The hooks run only when
+// the particles are drawn.
+void DrawScene(const SceneOptions& options, const ParticleSystem& system, ParticleVertexBuffer& vertices,
                const RenderTimingHooks& timing = {});

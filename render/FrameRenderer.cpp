@@ -79,6 +79,6 @@ void FrameRenderer::RefitClippingPlanes(ParticleSystem& system) {
 void FrameRenderer::DrawFrame(const SceneOptions& scene, const ParticleSystem& system, const RenderTimingHooks& timing,
                               FrameEnd end) {
   ClearFrame();
-  DrawScene(scene, system, timing);
+  DrawScene(scene, system, Vertices, timing);
   if (end == FrameEnd::Finish) glFinish();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The owner of the frames drawn in one GL context: the state every frame
 // relies on and the clear colour, the camera, the texture objects of the
-// effects it draws, and the frame itself (clear, scene, glFinish). The
+// effects it draws, the buffer object the particles are drawn from, and the
+// frame itself (clear, scene, glFinish). The
 // viewer's window and the offscreen context are two ways of making that
 // context current; nothing here knows which.
 //
@@ -14,6 +15,7 @@
 #include "render/Frame.h"
 #include "render/GLCamera.h"
 #include "render/GLTextureBackend.h"
+#include "render/ParticleVertexBuffer.h"
 
 class ParticleSystem;
 
@@ -88,4 +90,5 @@ class FrameRenderer {
   bool Context = false;
   GLCamera Camera_;
   GLTextureBackend Textures;
+  ParticleVertexBuffer Vertices;
 };

@@ -4,28 +4,26 @@
 
 #include <algorithm>
 
+#include "render/ParticleVertexBuffer.h"
 #include "sim/ParticleSystem.h"
 
 namespace {
 
-void EmitQuad(const Vec3& c, const Vec3& r, const Vec3& u) {
-  Vec3 corner = c - r - u;
-  glTexCoord2f(0, 0);
-  glVertex3d(corner.x, corner.y, corner.z);
-  corner = c + r - u;
-  glTexCoord2f(1, 0);
-  glVertex3d(corner.x, corner.y, corner.z);
-  corner = c + r + u;
-  glTexCoord2f(1, 1);
-  glVertex3d(corner.x, corner.y, corner.z);
-  corner = c - r + u;
-  glTexCoord2f(0, 1);
-  glVertex3d(corner.x, corner.y, corner.z);
+void SetCorner(ParticleVertex& vertex, const Vec3& corner, float s, float t) {
+  vertex = {static_cast<float>(corner.x), static_cast<float>(corner.y), static_cast<float>(corner.z), s, t};
+}
+
+// The corners counter-clockwise from the bottom left, seen from the normal's side.
+void WriteQuad(ParticleVertex* quad, const Vec3& c, const Vec3& r, const Vec3& u) {
+  SetCorner(quad[0], c - r - u, 0, 0);
+  SetCorner(quad[1], c + r - u, 1, 0);
+  SetCorner(quad[2], c + r + u, 1, 1);
+  SetCorner(quad[3], c - r + u, 0, 1);
 }
 
 }  // namespace
 
-void Render(const ParticleSystem& system) {
+void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   glPushAttrib(GL_TEXTURE_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
   glDepthMask(GL_FALSE);
   glDisable(GL_LIGHTING);
@@ -34,8 +32,6 @@ void Render(const ParticleSystem& system) {
   glEnable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, system.TextureName);
   glColor3ub(255, 255, 255);
-
-  glBegin(GL_QUADS);
   const Vec3& normal = system.BillboardNormal;
   glNormal3d(normal.x, normal.y, normal.z);
 
@@ -55,7 +51,9 @@ void Render(const ParticleSystem& system) {
   // Between a reset and the next Restart the pool can be shorter than
   // NumParticles: never read past its end.
   const size_t count = std::min<size_t>(system.NumParticles, system.PoolSize());
-  for (size_t slot = 0; slot < count; ++slot) {
+  ParticleVertex* const first = vertices.Begin(count * 4);
+  ParticleVertex* next = first;
+  for (size_t slot = 0; first && slot < count; ++slot) {
     const Particle& p = system.ParticleAt(slot);
     if (p.Age == 0) continue;
     if (local) {
@@ -75,8 +73,9 @@ void Render(const ParticleSystem& system) {
       r = right * size;
       u = up * size;
     }
-    EmitQuad(p.Position, r, u);
+    WriteQuad(next, p.Position, r, u);
+    next += 4;
   }
-  glEnd();
+  if (first) vertices.DrawQuads(static_cast<size_t>(next - first));
   glPopAttrib();
 }

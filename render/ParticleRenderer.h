@@ -1,12 +1,15 @@
 #pragma once
 class ParticleSystem;
+class ParticleVertexBuffer;
 
 // Draws every living particle of `system` as one textured, blended square
-// (GL immediate mode, one glBegin/glEnd for the whole pool) on the billboard
-// basis that SetViewOrientation left. Needs a current GL context with the
-// projection and model-view matrices set; changes neither.
+// on the billboard basis that SetViewOrientation left, in pool order: one
+// vertex array of all the squares through `vertices` (one glDrawArrays of
+// GL_QUADS). Needs a current GL context, the one `vertices` belongs to, with
+// the projection and model-view matrices set; changes neither.
 //
-// GL state afterwards: texture, depth-mask and lighting state restored;
-// blending stays enabled with the effect's blend function, and the current
-// colour stays white.
-void Render(const ParticleSystem& system);
+// GL state afterwards: texture, depth-mask and lighting state restored, and
+// client vertex-array state with GL_ARRAY_BUFFER unbound; blending stays
+// enabled with the effect's blend function, the current colour stays white
+// and the current normal is the billboard normal.
+void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices);

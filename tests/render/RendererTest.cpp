@@ -5,6 +5,7 @@
 
 #include "OffscreenFixture.h"
 #include "render/ParticleRenderer.h"
+#include "render/ParticleVertexBuffer.h"
 #include "image/GLTexture.h"
 #include "sim/ParticleSystem.h"
 
@@ -256,7 +257,8 @@ TEST_F(ParticleTest, CornersAndTextureCoordinatesInOrder) {
   std::vector<GLfloat> fb(4096);
   glFeedbackBuffer(static_cast<GLsizei>(fb.size()), GL_3D_COLOR_TEXTURE, fb.data());
   glRenderMode(GL_FEEDBACK);
-  Render(System);
+  ParticleVertexBuffer vertices;
+  Render(System, vertices);
   fb.resize(std::max(0, glRenderMode(GL_RENDER)));
 
   // Each vertex: x, y, z, RGBA, STRQ. Mesa hands the quad back as polygons

@@ -1,0 +1,80 @@
+#include "render/ParticleVertexBuffer.h"
+
+#include <GL/glew.h>
+
+#include <new>
+
+namespace {
+
+bool HasBufferObjects() {
+  return glGenBuffers && glBindBuffer && glBufferData && glGetBufferParameteri64v && glMapBufferRange &&
+         glUnmapBuffer;
+}
+
+}  // namespace
+
+ParticleVertex* ParticleVertexBuffer::Begin(size_t count) {
+  Mapped = nullptr;
+  if (count == 0) return nullptr;
+  if (HasBufferObjects()) {
+    if (Name == 0) {
+      GLuint name = 0;
+      glGenBuffers(1, &name);
+      Name = name;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, Name);
+    const auto bytes = static_cast<GLsizeiptr>(count * sizeof(ParticleVertex));
+    if (count > CapacityVertices) {
+      glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+      GLint64 size = 0;
+      glGetBufferParameteri64v(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+      CapacityVertices = size == bytes ? count : 0;  // 0: out of memory
+    }
+    if (CapacityVertices != 0) {
+      // Every frame writes the whole range anew: the driver need not keep
+      // (or wait for) what the previous frame left there.
+      Mapped = static_cast<ParticleVertex*>(
+          glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (Mapped) {
+      ClientVertices = {};
+      return Mapped;
+    }
+  }
+  try {
+    ClientVertices.resize(count);
+  } catch (const std::bad_alloc&) {
+    ClientVertices = {};
+    return nullptr;
+  }
+  return ClientVertices.data();
+}
+
+void ParticleVertexBuffer::DrawQuads(size_t count) {
+  const bool mapped = Mapped != nullptr;
+  Mapped = nullptr;
+  if (mapped) {
+    glBindBuffer(GL_ARRAY_BUFFER, Name);
+    // False when the buffer's contents were lost meanwhile (a display mode
+    // switch on some drivers): this frame's particles are skipped.
+    if (glUnmapBuffer(GL_ARRAY_BUFFER) == GL_FALSE) count = 0;
+  } else if (ClientVertices.empty()) {
+    return;
+  }
+  if (count != 0) {
+    // Offsets into the bound buffer, or addresses in our own memory.
+    const auto field = [&](size_t offset) -> const void* {
+      if (mapped) return reinterpret_cast<const void*>(offset);
+      return reinterpret_cast<const char*>(ClientVertices.data()) + offset;
+    };
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(ParticleVertex), field(offsetof(ParticleVertex, X)));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(ParticleVertex), field(offsetof(ParticleVertex, S)));
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(count));
+    glPopClientAttrib();
+  }
+  if (mapped) glBindBuffer(GL_ARRAY_BUFFER, 0);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The way the particle quads reach GL: one vertex array per frame, written
+// straight into a buffer object of the current context and drawn with one
+// glDrawArrays(GL_QUADS). The buffer is made on first use, grows when a frame
+// needs more room and never shrinks; the frames of one context reuse it, so
+// the driver allocates nothing per frame (immediate mode and client-side
+// arrays made Mesa allocate and clear fresh memory for every batch).
+//
+// Where the context has no buffer objects (GLEW found no glMapBufferRange) or
+// the buffer cannot be mapped, the same vertices come from memory of our own
+// as a client-side array: slower, same pixels.
+//
+// One object per GL context, used only while that context is current. The
+// buffer object is not deleted by the destructor: it goes with its context.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// One corner of a quad: its position (the scene's doubles rounded to float,
+// as glVertex3d would) and its texture coordinate.
+struct ParticleVertex {
+  float X, Y, Z;
+  float S, T;
+};
+
+class ParticleVertexBuffer {
+ public:
+  ParticleVertexBuffer() = default;
+  ParticleVertexBuffer(const ParticleVertexBuffer&) = delete;
+  ParticleVertexBuffer& operator=(const ParticleVertexBuffer&) = delete;
+
+  // Room for up to `count` vertices, to be written and then drawn with
+  // DrawQuads before any other GL call touches buffer objects. Null when
+  // `count` is 0 or no memory can be had for them (nothing is drawn then).
+  ParticleVertex* Begin(size_t count);
+  // Draws the first `count` vertices written since Begin (a multiple of 4)
+  // as GL_QUADS, position and texture coordinate from the array, colour and
+  // normal from the current values. Client vertex-array state and the
+  // GL_ARRAY_BUFFER binding are restored afterwards.
+  void DrawQuads(size_t count);
+
+ private:
+  uint32_t Name = 0;            // GL buffer name, 0 until made (or without buffer objects)
+  size_t CapacityVertices = 0;  // the buffer object's size in vertices
+  ParticleVertex* Mapped = nullptr;         // between Begin and DrawQuads, when mapped
+  std::vector<ParticleVertex> ClientVertices;  // the fallback's array
+};
