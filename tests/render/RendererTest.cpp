@@ -178,6 +178,26 @@ TEST_F(ParticleTest, DeadParticlesAndAShortPoolDrawNothingExtra) {
   EXPECT_EQ(BoundsOfChange(DrawFrame(), kSize, kBackground).Count, 0);
 }
 
+TEST_F(ParticleTest, FramesReuseTheVertexBufferAsThePoolGrowsAndShrinks) {
+  // Squares 24 pixels wide, 30 pixels apart along the screen's x axis.
+  auto drawLiving = [&](uint32_t slots, uint32_t living) {
+    System.NumParticles = System.NumInitialParticles = slots;
+    System.Restart();
+    for (uint32_t i = 0; i < slots; ++i) {
+      Particle& p = System.ParticleAt(i);
+      p.Position = Vec3(0, -5.0 + i * 2.5, 0);
+      p.Age = i < living ? 1 : 0;
+    }
+    return BoundsOfChange(DrawFrame(), kSize, kBackground).Count;
+  };
+  struct Case { uint32_t slots, living; };
+  const Case cases[] = {{1, 1}, {5, 5}, {5, 2}, {2, 1}, {5, 4}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(drawLiving(c.slots, c.living), static_cast<int>(c.living) * 24 * 24)
+        << c.slots << " slots, " << c.living << " living";
+  }
+}
+
 TEST_F(ParticleTest, StateLeftBehind) {
   SetTexture(1, 1, 3, {10, 20, 30});
   const uint32_t name = System.TextureName;
@@ -197,6 +217,9 @@ TEST_F(ParticleTest, StateLeftBehind) {
   // Restored: texturing off, the previous binding, depth writes on.
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
   EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+  EXPECT_EQ(IntegerState(GL_ARRAY_BUFFER_BINDING), 0);
   EXPECT_EQ(IntegerState(GL_TEXTURE_BINDING_2D), 0);
   GLboolean depthMask = GL_FALSE;
   glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
