@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "render/ClipRuns.h"
 #include "render/ParticleVertexBuffer.h"
 #include "sim/ParticleSystem.h"
 
@@ -43,10 +44,14 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   Vec3 right = system.BillboardRight;
   Vec3 up = system.BillboardUp;
   Vec3 r, u;
+  const ViewVolume volume = ViewVolume::OfCurrentMatrices();
+  ViewVolume::Reach reach;
   if (!sizeByAge) {
     r = right * startSize;
     u = up * startSize;
+    reach = volume.ReachOf(r, u);
   }
+  ClipRuns runs;
 
   // Between a reset and the next Restart the pool can be shorter than
   // NumParticles: never read past its end.
@@ -73,9 +78,11 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
       r = right * size;
       u = up * size;
     }
+    if (local || sizeByAge) reach = volume.ReachOf(r, u);
+    runs.Add(volume.Holds(p.Position, reach));
     WriteQuad(next, p.Position, r, u);
     next += 4;
   }
-  if (first) vertices.DrawQuads(static_cast<size_t>(next - first));
+  if (first) vertices.DrawQuads(static_cast<size_t>(next - first), runs.TakeDrawStarts());
   glPopAttrib();
 }

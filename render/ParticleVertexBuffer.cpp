@@ -51,7 +51,7 @@ ParticleVertex* ParticleVertexBuffer::Begin(size_t count) {
   return ClientVertices.data();
 }
 
-void ParticleVertexBuffer::DrawQuads(size_t count) {
+void ParticleVertexBuffer::DrawQuads(size_t count, const std::vector<size_t>& drawStarts) {
   const bool mapped = Mapped != nullptr;
   Mapped = nullptr;
   if (mapped) {
@@ -73,7 +73,11 @@ void ParticleVertexBuffer::DrawQuads(size_t count) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, sizeof(ParticleVertex), field(offsetof(ParticleVertex, X)));
     glTexCoordPointer(2, GL_FLOAT, sizeof(ParticleVertex), field(offsetof(ParticleVertex, S)));
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(count));
+    for (size_t k = 0; k < drawStarts.size(); ++k) {
+      const size_t first = drawStarts[k] * 4;
+      const size_t end = k + 1 < drawStarts.size() ? drawStarts[k + 1] * 4 : count;
+      if (end > first) glDrawArrays(GL_QUADS, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+    }
     glPopClientAttrib();
   }
   if (mapped) glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -36,9 +36,11 @@ class ParticleVertexBuffer {
   ParticleVertex* Begin(size_t count);
   // Draws the first `count` vertices written since Begin (a multiple of 4)
   // as GL_QUADS, position and texture coordinate from the array, colour and
-  // normal from the current values. Client vertex-array state and the
-  // GL_ARRAY_BUFFER binding are restored afterwards.
-  void DrawQuads(size_t count);
+  // normal from the current values: one glDrawArrays from each of
+  // `drawStarts` (quad numbers, ascending, the first 0) to the next. Client
+  // vertex-array state and the GL_ARRAY_BUFFER binding are restored
+  // afterwards.
+  void DrawQuads(size_t count, const std::vector<size_t>& drawStarts);
 
  private:
   uint32_t Name = 0;            // GL buffer name, 0 until made (or without buffer objects)
