@@ -198,6 +198,28 @@ TEST_F(ParticleTest, FramesReuseTheVertexBufferAsThePoolGrowsAndShrinks) {
   }
 }
 
+TEST_F(ParticleTest, ALargePoolCutIntoSeveralDrawsLosesNoParticle) {
+  // 3,000 slots in stretches: stacks of squares inside the view at four
+  // places, and squares wholly outside it (to the right) between them.
+  struct Stretch {
+    uint32_t count;
+    double y, z;  // 100 = outside
+  };
+  const Stretch stretches[] = {{200, -3, -3}, {50, 100, 0}, {900, 3, -3}, {1, 100, 0},
+                               {10, -3, 3},   {700, 100, 0}, {1139, 3, 3}};
+  System.NumParticles = System.NumInitialParticles = 3000;
+  System.Restart();
+  uint32_t slot = 0;
+  for (const Stretch& s : stretches) {
+    for (uint32_t i = 0; i < s.count; ++i, ++slot) {
+      System.ParticleAt(slot).Position = Vec3(0, s.y, s.z);
+      System.ParticleAt(slot).Age = 1;
+    }
+  }
+  ASSERT_EQ(slot, 3000u);
+  EXPECT_EQ(BoundsOfChange(DrawFrame(), kSize, kBackground).Count, 4 * 24 * 24);
+}
+
 TEST_F(ParticleTest, StateLeftBehind) {
   SetTexture(1, 1, 3, {10, 20, 30});
   const uint32_t name = System.TextureName;
