@@ -150,10 +150,10 @@ class AnimationWriter : public FrameWriter {
     return DrainFilters(error);
   }
 
-  bool Finish(std::string* error) override {
+  bool Finish(std::string* error, const std::function<bool()>& cancelled) override {
     int status = av_buffersrc_add_frame(Source, nullptr);
     if (status < 0) return FailAv(error, "the filter graph could not be flushed", status);
-    if (!DrainFilters(error)) return false;
+    if (!DrainFilters(error, cancelled)) return false;
     status = avcodec_send_frame(Encoder, nullptr);
     if (status < 0) return FailAv(error, "the encoder could not be flushed", status);
     if (!DrainEncoder(error)) return false;
@@ -260,8 +260,9 @@ class AnimationWriter : public FrameWriter {
     return true;
   }
 
-  bool DrainFilters(std::string* error) {
+  bool DrainFilters(std::string* error, const std::function<bool()>& cancelled = {}) {
     for (;;) {
+      if (cancelled && cancelled()) return Fail(error, "cancelled");
       int status = av_buffersink_get_frame(Sink, Filtered);
       if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
       if (status < 0) return FailAv(error, "the filter graph failed", status);

@@ -41,6 +41,9 @@ ExportResult RunExport(const ExportSettings& settings, Backdrop backdrop, FrameS
     if (!encoder.Close(&error)) return failed(error);
   }
   if (cancelled()) return {ExportStatus::Cancelled, {}};
-  if (!writer->Finish(&error)) return failed(error);
+  if (!writer->Finish(&error, hooks.Cancelled)) {
+    if (cancelled()) return {ExportStatus::Cancelled, {}};
+    return failed(error);
+  }
   return {};
 }

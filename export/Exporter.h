@@ -45,8 +45,9 @@ struct ExportProgress {
 struct ExportHooks {
   // After every frame (the output is completed after the last).
   std::function<void(const ExportProgress&)> Progress;
-  // Asked before every frame and before the output is completed; true stops
-  // the export, which then leaves nothing behind.
+  // Asked before every frame, before the output is completed and while it
+  // is (see FrameWriter::Finish); true stops the export, which then leaves
+  // nothing behind.
   std::function<bool()> Cancelled;
 };
 

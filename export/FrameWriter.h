@@ -4,6 +4,7 @@
 // it leaves nothing behind (no file, no temporary, no folder it made).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,8 +22,11 @@ class FrameWriter {
   virtual ~FrameWriter() = default;
   // False, with the reason in `error`, when the frame cannot be written.
   virtual bool Add(const FrameImage& frame, std::string* error) = 0;
-  // Completes the output and puts it in place.
-  virtual bool Finish(std::string* error) = 0;
+  // Completes the output and puts it in place. `cancelled`, when set, is
+  // asked after each frame where that takes long (a GIF maps and compresses
+  // every frame here, once its palette is made); true stops it with a false
+  // return, leaving nothing behind.
+  virtual bool Finish(std::string* error, const std::function<bool()>& cancelled) = 0;
 };
 
 // The writer for the settings' format (checked with CheckExportSettings

@@ -62,7 +62,7 @@ class PngFramesWriter : public FrameWriter {
     return true;
   }
 
-  bool Finish(std::string* error) override {
+  bool Finish(std::string* error, const std::function<bool()>& /*cancelled*/) override {
     for (StagedFile& file : Staged) {
       const std::string target = file.Target();
       if (!file.Commit(error)) return false;

@@ -38,7 +38,7 @@ class SpriteSheetWriter : public FrameWriter {
     return true;
   }
 
-  bool Finish(std::string* error) override {
+  bool Finish(std::string* error, const std::function<bool()>& /*cancelled*/) override {
     const std::string jsonPath = SheetJsonPath(Settings.Output);
     StagedFile image, json;
     if (!image.Open(Settings.Output, error) || !json.Open(jsonPath, error)) return false;

@@ -282,6 +282,19 @@ TEST(ExportFailures, LeaveNothingBehind) {
   }
 }
 
+TEST(ExportFailures, AGifCancelledWhileItIsCompletedLeavesNothing) {
+  TempDir dir;
+  PatternSource source(kWidth, kHeight, Backdrop::Background);
+  int asksAfterTheLastFrame = 0;
+  ExportHooks hooks;
+  // The first ask after the last frame comes before the GIF is completed;
+  // the next ones while its frames are mapped to the palette.
+  hooks.Cancelled = [&] { return source.Frame == 5 && ++asksAfterTheLastFrame > 1; };
+  const ExportResult result = Export(Settings(dir / "out.gif", ExportFormat::Gif, false, 5), &source, hooks);
+  EXPECT_EQ(result.Status, ExportStatus::Cancelled) << result.Message;
+  EXPECT_TRUE(FolderIsEmpty(dir.Path));
+}
+
 TEST(ExportFailures, KeepThePreviousFileAndReportWhyTheOutputCannotBeWritten) {
   TempDir dir;
   WriteFileBytes(dir / "old.gif", "previous");
