@@ -10,7 +10,6 @@
 #include "app/Resources.h"
 #include "app/TickCount.h"
 #include "app/core/FileCommands.h"
-#include "export/ExportMemory.h"
 
 CQuasmirApp& TheApp() { return *static_cast<CQuasmirApp*>(wxTheApp); }
 
@@ -21,7 +20,6 @@ bool CQuasmirApp::OnInit() {
   // Effect files and dialog numbers always use the point as decimal
   // separator; GTK has set the user's locale by now.
   std::setlocale(LC_NUMERIC, "C");
-  KeepFreedMemoryForNextExport();
   SetAppName("Vornidax");
   SetVendorName("Orvandel");
   RegisterResourceIds();

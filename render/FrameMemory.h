@@ -6,6 +6,11 @@
 // more than 128 KB of it is free, so every frame faulted all of those pages
 // in again: frames of many particles took 3 to 4 times their CPU time.
 //
-// Keeps up to 128 MB of freed heap for reuse instead. Process-wide (glibc's
-// malloc settings); calling it again changes nothing.
+// An export does the same on a larger scale: FFmpeg's palette filters clear
+// two tables of 16 MiB for every GIF, x264 allocates its pictures anew, and
+// glibc maps blocks above 128 KB on their own and unmaps them when freed.
+//
+// Keeps up to 128 MB of freed heap for reuse instead, and takes blocks of
+// up to 32 MB from the heap rather than mappings of their own. Process-wide
+// (glibc's malloc settings); calling it again changes nothing.
 void KeepFreedMemoryForNextFrame();

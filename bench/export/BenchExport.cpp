@@ -8,9 +8,10 @@
 // the counters give both, per 40 frames: process CPU time (every thread:
 // Mesa's rasteriser, the encoding thread, x264's) and wall clock, and the
 // export's share on top of drawing, (export - draw) / draw, in percent.
-// The process keeps freed memory for the next export as the viewer does
-// (KeepFreedMemoryForNextExport); page_faults is the minor page faults per
-// export, which a fresh process (the command line) pays more of.
+// The process keeps freed memory for the next export, as every program does
+// once it has a GL context (KeepFreedMemoryForNextFrame); page_faults is the
+// minor page faults per export, which a fresh process (the command line)
+// pays more of.
 //
 // build/bench/export/bench_export --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
@@ -26,7 +27,6 @@
 #include <string>
 
 #include "cli/OpenEffect.h"
-#include "export/ExportMemory.h"
 #include "export/Moments.h"
 #include "export/OffscreenExport.h"
 
@@ -133,7 +133,6 @@ void Register(const char* sample) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  KeepFreedMemoryForNextExport();
   for (const char* sample : {"fountain.vpe", "fire.vpe", "smoke.vpe", "snow.vpe", "vortex.vpe"}) Register(sample);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
