@@ -14,6 +14,7 @@ bool EffectTimeline::Restart() {
   Checkpoints_.clear();
   CheckpointBytes_ = 0;
   Spare_ = StateCheckpoint();
+  HavePrevious_ = false;
   RestartGenerator_ = GetRandomState();
   const bool allocated = System_.Restart();
   Generator_ = GetRandomState();
@@ -35,13 +36,20 @@ int32_t EffectTimeline::Advance() {
 bool EffectTimeline::Seek(uint64_t period, const Progress& progress) {
   NoteCameraTurn();
   if (period == Time_) return true;
-  // Start from the latest checkpoint at or before the target, unless the
+  // Start from the latest checkpoint at or before the target, or from the
+  // state kept before the last seek's target when that is later, unless the
   // current time is at least as near.
   const auto after = Checkpoints_.upper_bound(period);
   const bool haveCheckpoint = after != Checkpoints_.begin();
   const uint64_t checkpointTime = haveCheckpoint ? std::prev(after)->first : 0;
-  const bool fromHere = Time_ < period && (!haveCheckpoint || checkpointTime <= Time_);
-  if (!fromHere) {
+  const bool previousNearer =
+      HavePrevious_ && PreviousTime_ <= period && (!haveCheckpoint || PreviousTime_ > checkpointTime);
+  const uint64_t startTime = previousNearer ? PreviousTime_ : checkpointTime;
+  const bool fromHere = Time_ < period && ((!haveCheckpoint && !previousNearer) || startTime <= Time_);
+  if (!fromHere && previousNearer && Previous_.Restore(System_)) {
+    Time_ = PreviousTime_;
+    Generator_ = Previous_.Generator();
+  } else if (!fromHere) {
     Entry* entry = haveCheckpoint ? &std::prev(after)->second : nullptr;
     if (entry && entry->State.Restore(System_)) {
       Time_ = checkpointTime;
@@ -53,6 +61,7 @@ bool EffectTimeline::Seek(uint64_t period, const Progress& progress) {
   }
   const uint64_t total = period - Time_;
   for (uint64_t done = 1; Time_ < period; ++done) {
+    if (Time_ + 1 == period) KeepPrevious();
     RunPeriod();
     TakeCheckpointIfDue();
     if (progress && !progress(done, total)) return Time_ == period;
@@ -92,6 +101,7 @@ void EffectTimeline::NoteCameraTurn() {
 }
 
 void EffectTimeline::ForgetAfter(uint64_t period) {
+  if (HavePrevious_ && PreviousTime_ > period) HavePrevious_ = false;
   for (auto it = Checkpoints_.upper_bound(period); it != Checkpoints_.end();) it = Drop(it);
 }
 
@@ -145,6 +155,12 @@ std::map<uint64_t, EffectTimeline::Entry>::iterator EffectTimeline::Drop(std::ma
   CheckpointBytes_ -= it->second.State.Bytes();
   if (it->second.State.Bytes() > Spare_.Bytes()) Spare_ = std::move(it->second.State);
   return Checkpoints_.erase(it);
+}
+
+void EffectTimeline::KeepPrevious() {
+  if ((HavePrevious_ && PreviousTime_ == Time_) || Checkpoints_.count(Time_) != 0) return;
+  HavePrevious_ = Previous_.Capture(System_, Generator_);
+  PreviousTime_ = Time_;
 }
 
 bool EffectTimeline::ReplayFromRestart() {

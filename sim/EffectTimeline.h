@@ -19,6 +19,10 @@
 // memory of the last dropped checkpoint is kept (beside the budget) for the
 // next one taken, which saves the cost of fresh memory.
 //
+// A seek also keeps the state one period before its target (beside the
+// budget, unless a checkpoint holds that time), so that one step back after
+// it only puts that state back.
+//
 // Rules for the caller:
 // - The effect's state changes only through this object: Restart, Advance,
 //   Seek, StepBack. Calling the system's Restart or Update directly, or
@@ -119,6 +123,7 @@ class EffectTimeline {
   void TakeCheckpointIfDue();
   void Touch(Entry& entry) { entry.LastUse = ++UseClock_; }
   void KeepWithinBudget();
+  void KeepPrevious();
   // Forgets the checkpoint at `it`, keeping its memory for the next capture.
   std::map<uint64_t, Entry>::iterator Drop(std::map<uint64_t, Entry>::iterator it);
   bool ReplayFromRestart();
@@ -133,6 +138,9 @@ class EffectTimeline {
   uint32_t Interval_ = kDefaultCheckpointInterval;
   std::map<uint64_t, Entry> Checkpoints_;
   StateCheckpoint Spare_;
+  StateCheckpoint Previous_;
+  uint64_t PreviousTime_ = 0;
+  bool HavePrevious_ = false;
   size_t CheckpointBytes_ = 0;
   uint64_t UseClock_ = 0;
   std::vector<SortAxis> SortAxes_;

@@ -1,10 +1,10 @@
 // Seeks through the EffectTimeline of a 100,000-slot effect with both
 // attractors on, every particle alive, unsorted and depth-sorted (see
 // BenchEffect.h): the first seek to t = 60 s, a seek to a moment already
-// visited, one step back, and the memory a checkpoint takes; each on every
-// code path of the step (StepPath.h) that this processor has. BM_StepPath
-// runs Update(50) of the same effect, unsorted, at 10,000, 100,000 and
-// 1,000,000 slots on each path.
+// visited, one step back after a seek and after play, and the memory a
+// checkpoint takes; each on every code path of the step (StepPath.h) that
+// this processor has. BM_StepPath runs Update(50) of the same effect,
+// unsorted, at 10,000, 100,000 and 1,000,000 slots on each path.
 //
 //   bench_seek --benchmark_repetitions=3
 //
@@ -123,8 +123,8 @@ void BM_SeekVisited(benchmark::State& state) {
   timing.Report(state);
 }
 
-// One period back from t = 60 s: the checkpoint K periods earlier is put
-// back and K - 1 periods simulated.
+// One period back from t = 60 s after a seek there: the seek kept the state
+// one period before its target, which is put back.
 void BM_StepBack(benchmark::State& state) {
   if (!TakePath(state)) return;
   Seeker seeker(state.range(1) != 0);
@@ -133,6 +133,24 @@ void BM_StepBack(benchmark::State& state) {
   for (auto _ : state) {
     timing.Time(state, [&] { seeker.timeline.StepBack(); });
     seeker.timeline.Seek(kMinute);
+  }
+  timing.Report(state);
+}
+
+// One period back from t = 60 s reached by play (Advance) from the
+// checkpoint at 59 s, with no state kept by a seek after it: the checkpoint
+// is put back and K - 1 periods simulated, the most a step back costs.
+void BM_StepBackAfterPlay(benchmark::State& state) {
+  if (!TakePath(state)) return;
+  Seeker seeker(state.range(1) != 0);
+  seeker.timeline.Seek(kMinute);
+  const uint64_t k = seeker.timeline.CheckpointInterval();
+  Timing timing;
+  for (auto _ : state) {
+    seeker.timeline.Seek(kMinute - k - 1);  // keeps the state before 59 s
+    seeker.timeline.Seek(kMinute - k);
+    while (seeker.timeline.Time() < kMinute) seeker.timeline.Advance();
+    timing.Time(state, [&] { seeker.timeline.StepBack(); });
   }
   timing.Report(state);
 }
@@ -206,6 +224,7 @@ void PathsSlots(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_FirstSeek)->Apply(PathsSorted)->Iterations(1);
 BENCHMARK(BM_SeekVisited)->Apply(PathsSorted);
 BENCHMARK(BM_StepBack)->Apply(PathsSorted);
+BENCHMARK(BM_StepBackAfterPlay)->Apply(PathsSorted);
 BENCHMARK(BM_StepPath)->Apply(PathsSlots);
 BENCHMARK(BM_DepthSort)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Checkpoint)->ArgName("restore")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -149,6 +149,14 @@ TEST(Timeline, SeekCostAndCancel) {
   EXPECT_EQ(simulated, 17u);
   ASSERT_TRUE(t.timeline.Seek(63, count));
   EXPECT_EQ(simulated, 3u);  // on from 60, not from 57
+  // The seek kept the state before its target: one step back puts it back.
+  simulated = 0;
+  ASSERT_TRUE(t.timeline.StepBack(count));
+  EXPECT_EQ(simulated, 0u);
+  EXPECT_EQ(Difference(t.Now(), played.at(62)), "");
+  ASSERT_TRUE(t.timeline.StepBack(count));
+  EXPECT_EQ(simulated, 1u);  // from 60 again
+  EXPECT_EQ(Difference(t.Now(), played.at(61)), "");
   simulated = 0;
   ASSERT_TRUE(t.timeline.Seek(80, count));
   EXPECT_EQ(simulated, 0u);
@@ -210,6 +218,14 @@ TEST(Timeline, DepthSortedReplaysTheCameraItWasPlayedWith) {
   for (uint64_t time : t.timeline.CheckpointTimes()) EXPECT_TRUE(time <= 12 || time % 8 == 0);
   ASSERT_TRUE(t.timeline.Seek(20));
   EXPECT_EQ(Difference(t.Now(), turnAt12.at(20)), "");
+
+  // A turn also forgets the state a seek kept before its target (34 here).
+  ASSERT_TRUE(t.timeline.Seek(35));
+  ASSERT_TRUE(t.timeline.Seek(16));
+  t.system.SetViewOrientation(-first, Vec3(0, 0, 1));
+  ASSERT_TRUE(t.timeline.Seek(35));
+  const auto turnAt12And16 = Play(*sorted, 35, {{0, first}, {12, later}, {16, first}});
+  EXPECT_EQ(Difference(t.Now(), turnAt12And16.at(35)), "");
 }
 
 // The fingerprint of a fixed effect at a fixed time is the same in every
