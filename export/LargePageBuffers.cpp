@@ -1,8 +1,7 @@
 #include "export/LargePageBuffers.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
+#include <new>
 
 namespace {
 constexpr size_t kLargePage = size_t{2} << 20;
@@ -16,22 +15,17 @@ LargePageBuffers::LargePageBuffers(size_t bufferBytes)
     : BufferBytes(RoundUp(std::max<size_t>(bufferBytes, 1), kAlignment)),
       BlockBytes(RoundUp(BufferBytes * kBuffersPerBlock, kLargePage)) {}
 
-LargePageBuffers::~LargePageBuffers() {
-  for (const Block& block : Blocks) munmap(block.Mapping, block.MappedBytes);
-}
-
 uint8_t* LargePageBuffers::Take() {
   if (static_cast<size_t>(End - Next) < BufferBytes) {
-    // Mapped with room to start on a large-page boundary; the pages are
-    // only made when first written.
-    const size_t mappedBytes = BlockBytes + kLargePage;
-    void* mapping = mmap(nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) return nullptr;
-    Blocks.push_back({mapping, mappedBytes});
-    auto* start = reinterpret_cast<uint8_t*>(RoundUp(reinterpret_cast<uintptr_t>(mapping), kLargePage));
-    madvise(start, BlockBytes, MADV_HUGEPAGE);  // a hint: without it the block works with small pages
-    Next = start;
-    End = start + BlockBytes;
+    // A whole number of large pages, so the block starts on one and every
+    // buffer is 64-byte aligned; its pages are only made when first written.
+    try {
+      Blocks.emplace_back(BlockBytes);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    Next = static_cast<uint8_t*>(Blocks.back().Data());
+    End = Next + BlockBytes;
   }
   uint8_t* buffer = Next;
   Next += BufferBytes;

@@ -1,6 +1,6 @@
 #pragma once
 // Equal-sized buffers carved from large blocks that the kernel is asked to
-// back with 2 MiB pages. A GIF keeps every frame until the palette is made:
+// back with 2 MiB pages (LargeBlock). A GIF keeps every frame until the palette is made:
 // with 4 KiB pages, each frame's first write costs a page fault per 4 KiB,
 // which on a virtual machine can cost more than the encoding. Buffers are
 // never given back one by one; all of them go when this object does.
@@ -9,10 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/LargeBlock.h"
+
 class LargePageBuffers {
  public:
   explicit LargePageBuffers(size_t bufferBytes);
-  ~LargePageBuffers();
   LargePageBuffers(const LargePageBuffers&) = delete;
   LargePageBuffers& operator=(const LargePageBuffers&) = delete;
 
@@ -21,13 +22,9 @@ class LargePageBuffers {
   uint8_t* Take();
 
  private:
-  struct Block {
-    void* Mapping;
-    size_t MappedBytes;
-  };
   size_t BufferBytes;
   size_t BlockBytes;
-  std::vector<Block> Blocks;
+  std::vector<LargeBlock> Blocks;
   uint8_t* Next = nullptr;  // in the newest block
   uint8_t* End = nullptr;
 };
