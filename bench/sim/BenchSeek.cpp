@@ -1,9 +1,9 @@
 // Seeks through the EffectTimeline of a 100,000-slot effect with both
 // attractors on, every particle alive, unsorted and depth-sorted (see
 // BenchEffect.h): the first seek to t = 60 s, a seek to a moment already
-// visited, one step back after a seek and after play, and the memory a
-// checkpoint takes; each on every code path of the step (StepPath.h) that
-// this processor has. BM_StepPath runs Update(50) of the same effect,
+// visited, one step back after a seek and after play, a period of play, and
+// the memory a checkpoint takes; each on every code path of the step
+// (StepPath.h) that this processor has. BM_StepPath runs Update(50) of the same effect,
 // unsorted, at 10,000, 100,000 and 1,000,000 slots on each path.
 //
 //   bench_seek --benchmark_repetitions=3
@@ -155,6 +155,16 @@ void BM_StepBackAfterPlay(benchmark::State& state) {
   timing.Report(state);
 }
 
+// One period of play (Advance) after t = 60 s.
+void BM_Play(benchmark::State& state) {
+  if (!TakePath(state)) return;
+  Seeker seeker(state.range(1) != 0);
+  seeker.timeline.Seek(kMinute);
+  Timing timing;
+  for (auto _ : state) timing.Time(state, [&] { seeker.timeline.Advance(); });
+  timing.Report(state);
+}
+
 // Update(50) of the unsorted effect with both attractors.
 void BM_StepPath(benchmark::State& state) {
   if (!TakePath(state)) return;
@@ -225,6 +235,7 @@ BENCHMARK(BM_FirstSeek)->Apply(PathsSorted)->Iterations(1);
 BENCHMARK(BM_SeekVisited)->Apply(PathsSorted);
 BENCHMARK(BM_StepBack)->Apply(PathsSorted);
 BENCHMARK(BM_StepBackAfterPlay)->Apply(PathsSorted);
+BENCHMARK(BM_Play)->Apply(PathsSorted);
 BENCHMARK(BM_StepPath)->Apply(PathsSlots);
 BENCHMARK(BM_DepthSort)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Checkpoint)->ArgName("restore")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
