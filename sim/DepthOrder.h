@@ -4,11 +4,11 @@
 // address. Living particles order by depth (-0 equal to +0, not-a-number
 // depths after every number), dead slots after all living ones.
 //
-// Large pools sort one 64-bit word per slot: the key's high bits, with the
-// record's index in the low bits (see SortWord). Words that share their high
-// bits come out of the sort in record order; OrderTiedRuns then orders them
-// by their whole keys. Depths that agree in all those bits are rare, so that
-// pass mostly only looks.
+// Large pools sort one 64-bit word per slot (SortWord): a key of the depth
+// rounded to float above, the record's index below. Words that share their
+// key come out of the sort in record order; OrderTiedRuns then orders them
+// by their whole keys. Depths that agree as floats are rare, so that pass
+// mostly only looks.
 
 #include <algorithm>
 #include <bit>
@@ -30,53 +30,58 @@ inline uint64_t DepthSortKey(double depth) {
   return depth != depth ? kNotANumberSortKey : key;
 }
 
-// A sort word's low bits (its payload): a mark that the caller carries
+// Large pools sort one 64-bit word per slot: a 32-bit key of the depth
+// above (WordKey), and below it the payload: a mark that the caller carries
 // along with the slot in bit 0, and the record's index above it.
-inline int PayloadBits(size_t count) { return 1 + (count > 1 ? std::bit_width(count - 1) : 0); }
-inline uint32_t RecordOfWord(uint64_t word, int payloadBits) {
-  return static_cast<uint32_t>((word & ((uint64_t(1) << payloadBits) - 1)) >> 1);
+inline constexpr int kPayloadBits = 32;
+inline constexpr size_t kMaxWordRecords = size_t(1) << (kPayloadBits - 1);
+inline constexpr uint32_t kDeadWordKey = UINT32_MAX;
+inline constexpr uint32_t kNotANumberWordKey = UINT32_MAX - 1;
+
+// The depth rounded to float, as a key that orders like it (-0 equal to +0,
+// +infinity 0xFF800000, below the not-a-number key). Rounding keeps the
+// order but joins depths closer than a float tells apart (and those beyond
+// its range); OrderTiedRuns parts them again.
+inline uint32_t WordKey(double depth) {
+  const uint32_t bits = std::bit_cast<uint32_t>(static_cast<float>(depth) + 0.0f);
+  const uint32_t negative = static_cast<uint32_t>(static_cast<int32_t>(bits) >> 31);
+  const uint32_t key = bits ^ (negative | (uint32_t(1) << 31));
+  return depth != depth ? kNotANumberWordKey : key;
 }
+
+inline uint64_t SortWord(uint32_t key, uint32_t record, bool mark) {
+  return uint64_t(key) << kPayloadBits | uint64_t(record) << 1 | uint64_t(mark);
+}
+inline uint32_t RecordOfWord(uint64_t word) { return static_cast<uint32_t>(word) >> 1; }
 inline bool MarkOfWord(uint64_t word) { return (word & 1) != 0; }
-
-// The high bits of `key` above the payload, which keep the keys' order,
-// with the payload below them. Dead slots get the highest high bits and
-// not-a-number depths the next, so neither ties with the other nor with a
-// number (the highest number, +infinity, has low high bits to spare).
-inline uint64_t SortWord(uint64_t key, uint32_t record, bool mark, int payloadBits) {
-  const uint64_t low = (uint64_t(1) << payloadBits) - 1;
-  const uint64_t high = key == kNotANumberSortKey ? ~low - (low + 1) : key & ~low;
-  return high | uint64_t(record) << 1 | uint64_t(mark);
-}
-
-class HelperThread;
 
 // Stable sort of `count` words by their bits from `lowBit` up (least
 // significant digit first). `scratch` holds `count` words; the result is in
-// `words`. With a helper, two threads share it.
-void RadixSortHighBits(uint64_t* words, uint64_t* scratch, size_t count, int lowBit, HelperThread* helper = nullptr);
+// `words`.
+void RadixSortHighBits(uint64_t* words, uint64_t* scratch, size_t count, int lowBit);
 
-// True when the sorted word at `i` shares its high bits with the next one
-// and they are not the dead or not-a-number words (all of one key each).
-inline bool TiesWithNext(const uint64_t* words, size_t i, size_t count, int payloadBits) {
+// True when the sorted word at `i` shares its key with the next one and they
+// are not the dead or not-a-number words (all of one full key each).
+inline bool TiesWithNext(const uint64_t* words, size_t i, size_t count) {
   if (i + 1 >= count) return false;
-  const uint64_t high = words[i] >> payloadBits;
-  const uint64_t all = UINT64_MAX >> payloadBits;
-  return high == words[i + 1] >> payloadBits && high != all && high != all - 1;
+  const uint64_t key = words[i] >> kPayloadBits;
+  return key == words[i + 1] >> kPayloadBits && key < kNotANumberWordKey;
 }
 
-// Orders the runs of sorted words that share their high bits by
-// `fullKey(record)`, equal keys by record; true when that moved any word.
+// Orders the runs of sorted words that share their key by
+// `fullKey(record)` (DepthSortKey), equal keys by record; true when that
+// moved any word.
 template <typename FullKey>
-bool OrderTiedRuns(uint64_t* words, size_t count, int payloadBits, FullKey&& fullKey) {
-  const uint64_t low = (uint64_t(1) << payloadBits) - 1;
+bool OrderTiedRuns(uint64_t* words, size_t count, FullKey&& fullKey) {
+  const uint64_t low = (uint64_t(1) << kPayloadBits) - 1;
   std::vector<std::pair<uint64_t, uint64_t>> run;  // full key, payload
   bool moved = false;
   for (size_t i = 0; i < count;) {
     size_t j = i + 1;
-    if (TiesWithNext(words, i, count, payloadBits)) {
-      while (j < count && (words[j] >> payloadBits) == (words[i] >> payloadBits)) ++j;
+    if (TiesWithNext(words, i, count)) {
+      while (j < count && (words[j] >> kPayloadBits) == (words[i] >> kPayloadBits)) ++j;
       run.clear();
-      for (size_t k = i; k < j; ++k) run.emplace_back(fullKey(RecordOfWord(words[k], payloadBits)), words[k] & low);
+      for (size_t k = i; k < j; ++k) run.emplace_back(fullKey(RecordOfWord(words[k])), words[k] & low);
       // The payloads order like the records.
       if (!std::is_sorted(run.begin(), run.end())) {
         std::sort(run.begin(), run.end());

@@ -442,7 +442,7 @@ void ParticleSystem::SortByDepth() {
   SurvivorsKnown_ = false;
   const Vec3 axis = BillboardNormal;
   const size_t count = Pool.size();
-  if (SortWords_ && count >= kFastPathMinSlots) {
+  if (SortWords_ && count >= kFastPathMinSlots && count <= kMaxWordRecords) {
     SortWithWords(axis);
     return;
   }
@@ -467,7 +467,6 @@ void ParticleSystem::SortWithWords(const Vec3& axis) {
   uint64_t* const words = SortWords_.get();
   HelperThread* const helper = Helper_ && Helper_->Running() ? Helper_.get() : nullptr;
   const size_t pieces = helper ? kPieces : 1;
-  const int payloadBits = PayloadBits(count);
   const StepContext c = MakeStepContext();
   auto keyOf = [records, &axis](size_t m) {
     const Particle& p = records[m];
@@ -476,25 +475,28 @@ void ParticleSystem::SortWithWords(const Vec3& axis) {
   // Words in record order, so the stable sort keeps ties by address.
   auto makeWords = [&](size_t k) {
     for (size_t m = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); m < end; ++m) {
-      words[m] = SortWord(keyOf(m), static_cast<uint32_t>(m), c.SurvivesAgeing(records[m].Age), payloadBits);
+      const Particle& p = records[m];
+      const uint32_t key = p.Age != 0 ? WordKey(Dot(p.Position, axis)) : kDeadWordKey;
+      words[m] = SortWord(key, static_cast<uint32_t>(m), c.SurvivesAgeing(p.Age));
     }
   };
   if (helper) helper->ForEach(pieces, makeWords);
   else makeWords(0);
-  RadixSortHighBits(words, words + count, count, payloadBits, helper);
-  // Seeds only for a sampler that draws (as of the last step).
+  RadixSortHighBits(words, words + count, count, kPayloadBits);
+  // Depths that agree as floats: few, so done here alone.
+  OrderTiedRuns(words, count, keyOf);
+  // Seeds only for a sampler that draws (as of the last step). One thread:
+  // with two, the seeds they write fall into shared cache lines.
   DrawSeed* const seeds = Sampler_ && Sampler_->Draws() ? StepSeeds_.get() : nullptr;
-  bool inOrder[kPieces], tied[kPieces];
-  uint32_t survivors[kPieces];
-  auto rebuildPool = [&](size_t k) {
-    bool inRecordOrder = true, ties = false;
+  bool inRecordOrder = true;
+  Walk_.Survivors = 0;
+  for (size_t k = 0; k < pieces; ++k) {
     uint32_t mul = 1, add = 0, sampling = 0;
     for (size_t i = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); i < end; ++i) {
       const uint64_t word = words[i];
-      const uint32_t record = RecordOfWord(word, payloadBits);
+      const uint32_t record = RecordOfWord(word);
       Pool[i] = records + record;
       inRecordOrder &= record == i;
-      ties |= TiesWithNext(words, i, count, payloadBits);
       if (MarkOfWord(word)) {
         if (seeds) seeds[record] = {mul, add, static_cast<uint32_t>(k)};
         mul = mul * kTwoDrawsMul;
@@ -502,34 +504,16 @@ void ParticleSystem::SortWithWords(const Vec3& axis) {
         ++sampling;
       }
     }
-    inOrder[k] = inRecordOrder;
-    tied[k] = ties;
     Walk_.Mul[k] = mul;
     Walk_.Add[k] = add;
-    survivors[k] = sampling;
-  };
-  if (helper) helper->ForEach(pieces, rebuildPool);
-  else rebuildPool(0);
-  bool inRecordOrder = true, ties = false;
-  Walk_.Survivors = 0;
-  for (size_t k = 0; k < pieces; ++k) {
-    inRecordOrder &= inOrder[k];
-    ties |= tied[k];
-    Walk_.Survivors += survivors[k];
-  }
-  // Depths that agree in the words' high bits: rare, so done here alone.
-  bool walked = seeds != nullptr;
-  if (ties && OrderTiedRuns(words, count, payloadBits, keyOf)) {
-    for (size_t i = 0; i < count; ++i) Pool[i] = records + RecordOfWord(words[i], payloadBits);
-    inRecordOrder = false;
-    walked = false;
+    Walk_.Survivors += sampling;
   }
   PoolInRecordOrder_ = inRecordOrder;
   Walk_.MaxAge = c.MaxAge;
   Walk_.UpdateStep = c.UpdateStep;
   Walk_.Pieces = pieces;
   Walk_.Seeded = !inRecordOrder;
-  SurvivorsKnown_ = walked;
+  SurvivorsKnown_ = seeds != nullptr;
 }
 
 // ---- Billboard basis ----------------------------------------------------------

@@ -17,6 +17,20 @@ std::vector<Vec3> PoolPositions(const ParticleSystem& s, size_t n) {
   return out;
 }
 
+// The pool's records in address order.
+std::vector<const Particle*> Addresses(const ParticleSystem& s) {
+  std::vector<const Particle*> out;
+  for (size_t i = 0; i < s.PoolSize(); ++i) out.push_back(&s.ParticleAt(i));
+  return out;
+}
+
+// Living records stably sorted by their depth along z.
+std::vector<const Particle*> ByDepth(std::vector<const Particle*> living) {
+  std::stable_sort(living.begin(), living.end(),
+                   [](const Particle* a, const Particle* b) { return a->Position.z < b->Position.z; });
+  return living;
+}
+
 }  // namespace
 
 class DepthSort : public testing::TestWithParam<size_t> {
@@ -114,6 +128,22 @@ TEST_P(DepthSort, DepthsApartInTheLastBits) {
   expected.insert(expected.end(), dead.begin(), dead.end());
   s.SortByDepth();
   for (size_t i = 0; i < n; ++i) ASSERT_EQ(&s.ParticleAt(i), expected[i]) << i;
+}
+
+// Depths that round to the same float, or beyond a float's range, still
+// order by their every bit.
+TEST_P(DepthSort, DepthsAFloatCannotTellApart) {
+  const double values[] = {1e39,   -1e39, 2e39, 1e300, -1e300, 1e-50,       -1e-50,      2e-50,
+                           -2e-50, 3e-310, -0.0, 0.0,  1.0,    1.0 + 1e-12, 1.0 - 1e-12};
+  PlaceAtRest(s, {}, GetParam());
+  const std::vector<const Particle*> addresses = Addresses(s);
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    s.ParticleAt(i).Age = 1;
+    s.ParticleAt(i).Position = Vec3(0, 0, values[(i * 7) % std::size(values)]);
+  }
+  const std::vector<const Particle*> expected = ByDepth(addresses);
+  s.SortByDepth();
+  for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(&s.ParticleAt(i), expected[i]) << i;
 }
 
 TEST_P(DepthSort, UpdateSortsEvenWithoutAStepButNotOnZero) {
