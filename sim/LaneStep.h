@@ -21,8 +21,10 @@
 //   Splat(double): every lane; Sqrt(D); Bits(M), Bits(MU): bit j set when lane j is;
 //   GatherPairs(const double* base, U offsets, D& first, D& second): the
 //   two doubles from base + offset in each lane;
-//   Gather(const uint32_t*, U),
-//   MaskedGather(const uint32_t*, U, MU): 0 in lanes off the mask;
+//   Lookup8(table, U): table[lane] for indices below 8;
+//   Ages(records): lane j holds record j's Age;
+//   LoadSeeds(seeds, bases, mul, add, base): lane j gets seed j's Mul and
+//   Add, and bases[seed j's Piece] (pieces below 16);
 //   CountsBelow(bits): lane j holds how many of bits 0..j-1 are set;
 //   Load(records) -> RecordLanes<D>, Store(records, RecordLanes<D>): kWidth
 //   records, lane j from record j.
@@ -205,9 +207,7 @@ template <typename L>
   using U = typename L::U;
   using MU = typename L::MU;
   constexpr size_t W = L::kWidth;
-  const Particle* const r = run.Records + first;
-  U age;
-  for (size_t j = 0; j < W; ++j) age[j] = r[j].Age;
+  const U age = L::Ages(run.Records + first);
   const MU alive = age != 0u;
   plan.AliveBits = L::Bits(alive);
   plan.Aged = age + c.UpdateStep;
@@ -217,15 +217,13 @@ template <typename L>
   if (plan.SurvivorBits == 0 || !t.Draws) return;
   U states;
   if (run.Seeds) {
-    const uint32_t* const seeds = &run.Seeds[first].Mul;
-    U at;
-    for (size_t j = 0; j < W; ++j) at[j] = static_cast<uint32_t>(3 * j);
-    const MU in = plan.Survives;
-    const U mul = L::MaskedGather(seeds, at, in), add = L::MaskedGather(seeds + 1, at, in);
-    states = mul * L::MaskedGather(run.Bases, L::MaskedGather(seeds + 2, at, in), in) + add;
+    // Records that do not sample have no seed written: their lanes get 0.
+    U mul, add, base;
+    L::LoadSeeds(run.Seeds + first, run.Bases, mul, add, base);
+    states = (mul * base + add) & (U)plan.Survives;
   } else {
     const U below = L::CountsBelow(plan.SurvivorBits);
-    states = L::Gather(kDrawPowers.Mul, below) * state + L::Gather(kDrawPowers.Add, below);
+    states = L::Lookup8(kDrawPowers.Mul, below) * state + L::Lookup8(kDrawPowers.Add, below);
     const int drawn = __builtin_popcount(plan.SurvivorBits);
     state = kDrawPowers.Mul[drawn] * state + kDrawPowers.Add[drawn];
   }

@@ -97,7 +97,7 @@ bool ParticleSystem::AllocatePool(size_t count) {
   SurvivorsKnown_ = false;
   // The fast paths' scratch is optional: without it the plain paths run.
   if (count >= kFastPathMinSlots) {
-    StepSeeds_.reset(new (std::nothrow) DrawSeed[count]);
+    StepSeeds_.reset(new (std::nothrow) DrawSeed[count]());
     SortWords_.reset(new (std::nothrow) uint64_t[2 * count]);
     if (!Sampler_) Sampler_.reset(new (std::nothrow) FastForceSampler);
     if (count >= kParallelMinSlots && !Helper_ && std::thread::hardware_concurrency() >= 2) {

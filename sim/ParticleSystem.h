@@ -225,6 +225,7 @@ class ParticleSystem {
   bool StepPoolFast(uint32_t& living, bool& allAlive);
   // Pieces that large pools are cut into for the two threads.
   static constexpr size_t kPieces = 16;
+  static_assert(kPieces <= kMaxDrawPieces);
   struct DrawPlan {
     size_t Pieces = 1;
     // Records draw from their StepSeeds_, which the plan has filled (the pool
@@ -267,6 +268,8 @@ class ParticleSystem {
   // changes it).
   bool PoolInRecordOrder_ = true;
   // Per record: where its draws start in the random sequence (see PlanDraws).
+  // Zeroed at first: the wide step loads the seeds of records that do not
+  // sample too (and ignores them), so every Piece must be a valid one.
   std::unique_ptr<DrawSeed[]> StepSeeds_;
   std::unique_ptr<uint64_t[]> SortWords_;  // two halves: words, scratch
   std::unique_ptr<FastForceSampler> Sampler_;

@@ -17,6 +17,7 @@ struct SampleTerms;
 class FastForceSampler;
 
 // A record's draws start at state Mul * bases[Piece] + Add.
+inline constexpr size_t kMaxDrawPieces = 16;  // Piece is below it
 struct DrawSeed {
   uint32_t Mul, Add, Piece;
 };
@@ -25,7 +26,7 @@ struct RecordRun {
   Particle* Records = nullptr;  // the whole block; the run is [Begin, End)
   size_t Begin = 0, End = 0;
   const DrawSeed* Seeds = nullptr;  // per record, or null to draw in record order
-  const uint32_t* Bases = nullptr;  // with Seeds: where each piece's draws start
+  const uint32_t* Bases = nullptr;  // with Seeds: where each piece's draws start (kMaxDrawPieces or more)
   uint32_t State = 0;               // without Seeds: the running state, in and out
   // Out: how many of the living survive the next step's ageing (with the
   // same UpdateStep and MaxAge), that is, will sample again.

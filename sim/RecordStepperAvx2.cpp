@@ -25,9 +25,22 @@ struct Avx2Lanes {
   static U Gather(const uint32_t* base, U index) {
     return (U)_mm_i32gather_epi32(reinterpret_cast<const int*>(base), (__m128i)index, 4);
   }
-  static U MaskedGather(const uint32_t* base, U index, MU mask) {
-    return (U)_mm_mask_i32gather_epi32(_mm_setzero_si128(), reinterpret_cast<const int*>(base), (__m128i)index,
-                                       (__m128i)mask, 4);
+  static U Ages(const Particle* r) {
+    __m128i ages = _mm_cvtsi32_si128(static_cast<int>(r[0].Age));
+    ages = _mm_insert_epi32(ages, static_cast<int>(r[1].Age), 1);
+    ages = _mm_insert_epi32(ages, static_cast<int>(r[2].Age), 2);
+    return (U)_mm_insert_epi32(ages, static_cast<int>(r[3].Age), 3);
+  }
+  static U Lookup8(const uint32_t* table, U index) {
+    const __m256i all = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table));
+    return (U)_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(all, _mm256_castsi128_si256((__m128i)index)));
+  }
+  static void LoadSeeds(const DrawSeed* seeds, const uint32_t* bases, U& mul, U& add, U& base) {
+    const int* const s = reinterpret_cast<const int*>(seeds);
+    const __m128i at = _mm_setr_epi32(0, 3, 6, 9);
+    mul = (U)_mm_i32gather_epi32(s, at, 4);
+    add = (U)_mm_i32gather_epi32(s + 1, at, 4);
+    base = Gather(bases, (U)_mm_i32gather_epi32(s + 2, at, 4));
   }
   static U CountsBelow(unsigned bits) {
     return (U)_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(kCountsBelow.Of[bits])));

@@ -23,12 +23,22 @@ struct Avx512Lanes {
     first = _mm512_unpacklo_pd(even, odd);
     second = _mm512_unpackhi_pd(even, odd);
   }
-  static U Gather(const uint32_t* base, U index) {
-    return (U)_mm256_i32gather_epi32(reinterpret_cast<const int*>(base), (__m256i)index, 4);
+  static U Ages(const Particle* r) { return (U)_mm256_set_m128i(Four(r[4], r[5], r[6], r[7]), Four(r[0], r[1], r[2], r[3])); }
+  static U Lookup8(const uint32_t* table, U index) {
+    return (U)_mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table)), (__m256i)index);
   }
-  static U MaskedGather(const uint32_t* base, U index, MU mask) {
-    return (U)_mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(base),
-                                          (__m256i)index, (__m256i)mask, 4);
+  // The eight seeds are 24 words in a row: two loads and three shuffles.
+  static void LoadSeeds(const DrawSeed* seeds, const uint32_t* bases, U& mul, U& add, U& base) {
+    static_assert(sizeof(DrawSeed) == 12);
+    const int* const s = reinterpret_cast<const int*>(seeds);
+    const __m512i first = _mm512_loadu_si512(s);
+    const __m512i rest = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 16)));
+    const __m512i muls = _mm512_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m512i one = _mm512_set1_epi32(1);
+    mul = (U)_mm512_castsi512_si256(_mm512_permutex2var_epi32(first, muls, rest));
+    add = (U)_mm512_castsi512_si256(_mm512_permutex2var_epi32(first, _mm512_add_epi32(muls, one), rest));
+    const __m512i piece = _mm512_permutex2var_epi32(first, _mm512_add_epi32(muls, _mm512_add_epi32(one, one)), rest);
+    base = (U)_mm512_castsi512_si256(_mm512_permutexvar_epi32(piece, _mm512_loadu_si512(bases)));
   }
   static U CountsBelow(unsigned bits) {
     return (U)_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(kCountsBelow.Of[bits])));
@@ -44,6 +54,13 @@ struct Avx512Lanes {
   }
 
  private:
+  // Not element by element into a vector: the compiler builds that in memory, and loading it stalls.
+  static __m128i Four(const Particle& a, const Particle& b, const Particle& c, const Particle& d) {
+    __m128i v = _mm_cvtsi32_si128(static_cast<int>(a.Age));
+    v = _mm_insert_epi32(v, static_cast<int>(b.Age), 1);
+    v = _mm_insert_epi32(v, static_cast<int>(c.Age), 2);
+    return _mm_insert_epi32(v, static_cast<int>(d.Age), 3);
+  }
   static __m512d Pairs(const double* a, const double* b, const double* c, const double* d) {
     const __m512d ab = _mm512_insertf64x2(_mm512_castpd128_pd512(_mm_loadu_pd(a)), _mm_loadu_pd(b), 1);
     return _mm512_insertf64x2(_mm512_insertf64x2(ab, _mm_loadu_pd(c), 2), _mm_loadu_pd(d), 3);
