@@ -299,17 +299,26 @@ template <typename L>
 // them at random, so the records go in blocks: a first pass over a block
 // works out every lane's draws and fetches their table entries ahead, the
 // second steps the block.
-template <typename L>
-uint32_t StepRecordGroups(RecordRun& run, const StepContext& c, const SampleTerms& t) {
+template <typename L, bool kFetchAhead>
+uint32_t StepRecordGroupsOf(RecordRun& run, const StepContext& c, const SampleTerms& t) {
   constexpr size_t W = L::kWidth;
   constexpr size_t kBlockGroups = 64 / W;
+  // The records of the block after next are fetched while this one is planned.
+  constexpr size_t kPrefetchRecords = 128;
   uint32_t living = 0, continuing = 0;
   uint32_t state = run.State;
   size_t m = run.Begin;
   GroupPlan<L> plans[kBlockGroups];
   while (m + W <= run.End) {
     const size_t groups = (run.End - m) / W < kBlockGroups ? (run.End - m) / W : kBlockGroups;
-    for (size_t g = 0; g < groups; ++g) PlanGroup<L>(run, m + g * W, c, t, state, plans[g]);
+    for (size_t g = 0; g < groups; ++g) {
+      const size_t ahead = m + g * W + kPrefetchRecords;
+      if (kFetchAhead && ahead + W <= run.End) {
+        const char* const bytes = reinterpret_cast<const char*>(run.Records + ahead);
+        for (size_t b = 0; b < W * sizeof(Particle); b += 64) _mm_prefetch(bytes + b, _MM_HINT_T0);
+      }
+      PlanGroup<L>(run, m + g * W, c, t, state, plans[g]);
+    }
     for (size_t g = 0; g < groups; ++g, m += W) {
       const GroupPlan<L>& plan = plans[g];
       Particle* const r = run.Records + m;
@@ -324,6 +333,12 @@ uint32_t StepRecordGroups(RecordRun& run, const StepContext& c, const SampleTerm
   run.State = state;
   run.Continuing += continuing;
   return living;
+}
+
+// Without the fetching ahead, the loop runs as fast as before it existed.
+template <typename L>
+uint32_t StepRecordGroups(RecordRun& run, const StepContext& c, const SampleTerms& t) {
+  return run.FetchAhead ? StepRecordGroupsOf<L, true>(run, c, t) : StepRecordGroupsOf<L, false>(run, c, t);
 }
 
 }  // namespace

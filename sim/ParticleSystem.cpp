@@ -376,6 +376,7 @@ uint32_t ParticleSystem::StepRecords(const DrawPlan& plan, const StepContext& c,
     run.Records = Records.get();
     run.Begin = PieceStart(k, plan.Pieces, count);
     run.End = PieceStart(k + 1, plan.Pieces, count);
+    run.FetchAhead = count >= kFetchAheadMinSlots;
     if (plan.Seeded) {
       run.Seeds = StepSeeds_.get();
       run.Bases = plan.Bases;
