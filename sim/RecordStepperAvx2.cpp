@@ -12,41 +12,41 @@ struct Avx2Lanes {
   typedef uint32_t U __attribute__((vector_size(16)));
   typedef int32_t MU __attribute__((vector_size(16)));
 
-  static D Splat(double v) { return _mm256_set1_pd(v); }
-  static D Sqrt(D v) { return _mm256_sqrt_pd(v); }
-  static unsigned Bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd((__m256d)m)); }
-  static unsigned Bits(MU m) { return static_cast<unsigned>(_mm_movemask_ps((__m128)m)); }
-  static void GatherPairs(const double* base, U offsets, D& first, D& second) {
+  [[gnu::always_inline]] static D Splat(double v) { return _mm256_set1_pd(v); }
+  [[gnu::always_inline]] static D Sqrt(D v) { return _mm256_sqrt_pd(v); }
+  [[gnu::always_inline]] static unsigned Bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd((__m256d)m)); }
+  [[gnu::always_inline]] static unsigned Bits(MU m) { return static_cast<unsigned>(_mm_movemask_ps((__m128)m)); }
+  [[gnu::always_inline]] static void GatherPairs(const double* base, U offsets, D& first, D& second) {
     const __m256d even = _mm256_loadu2_m128d(base + offsets[2], base + offsets[0]);
     const __m256d odd = _mm256_loadu2_m128d(base + offsets[3], base + offsets[1]);
     first = _mm256_unpacklo_pd(even, odd);
     second = _mm256_unpackhi_pd(even, odd);
   }
-  static U Gather(const uint32_t* base, U index) {
+  [[gnu::always_inline]] static U Gather(const uint32_t* base, U index) {
     return (U)_mm_i32gather_epi32(reinterpret_cast<const int*>(base), (__m128i)index, 4);
   }
-  static U Ages(const Particle* r) {
+  [[gnu::always_inline]] static U Ages(const Particle* r) {
     __m128i ages = _mm_cvtsi32_si128(static_cast<int>(r[0].Age));
     ages = _mm_insert_epi32(ages, static_cast<int>(r[1].Age), 1);
     ages = _mm_insert_epi32(ages, static_cast<int>(r[2].Age), 2);
     return (U)_mm_insert_epi32(ages, static_cast<int>(r[3].Age), 3);
   }
-  static U Lookup8(const uint32_t* table, U index) {
+  [[gnu::always_inline]] static U Lookup8(const uint32_t* table, U index) {
     const __m256i all = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table));
     return (U)_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(all, _mm256_castsi128_si256((__m128i)index)));
   }
-  static void LoadSeeds(const DrawSeed* seeds, const uint32_t* bases, U& mul, U& add, U& base) {
+  [[gnu::always_inline]] static void LoadSeeds(const DrawSeed* seeds, const uint32_t* bases, U& mul, U& add, U& base) {
     const int* const s = reinterpret_cast<const int*>(seeds);
     const __m128i at = _mm_setr_epi32(0, 3, 6, 9);
     mul = (U)_mm_i32gather_epi32(s, at, 4);
     add = (U)_mm_i32gather_epi32(s + 1, at, 4);
     base = Gather(bases, (U)_mm_i32gather_epi32(s + 2, at, 4));
   }
-  static U CountsBelow(unsigned bits) {
+  [[gnu::always_inline]] static U CountsBelow(unsigned bits) {
     return (U)_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(kCountsBelow.Of[bits])));
   }
-  static RecordLanes<D> Load(const Particle* r) { return LoadFour(r); }
-  static void Store(Particle* r, const RecordLanes<D>& v) { StoreFour(r, v); }
+  [[gnu::always_inline]] static RecordLanes<D> Load(const Particle* r) { return LoadFour(r); }
+  [[gnu::always_inline]] static void Store(Particle* r, const RecordLanes<D>& v) { StoreFour(r, v); }
 };
 
 }  // namespace

@@ -13,22 +13,22 @@ struct Avx512Lanes {
   typedef uint32_t U __attribute__((vector_size(32)));
   typedef int32_t MU __attribute__((vector_size(32)));
 
-  static D Splat(double v) { return _mm512_set1_pd(v); }
-  static D Sqrt(D v) { return _mm512_sqrt_pd(v); }
-  static unsigned Bits(M m) { return _mm512_movepi64_mask((__m512i)m); }
-  static unsigned Bits(MU m) { return static_cast<unsigned>(_mm256_movemask_ps((__m256)m)); }
-  static void GatherPairs(const double* base, U offsets, D& first, D& second) {
+  [[gnu::always_inline]] static D Splat(double v) { return _mm512_set1_pd(v); }
+  [[gnu::always_inline]] static D Sqrt(D v) { return _mm512_sqrt_pd(v); }
+  [[gnu::always_inline]] static unsigned Bits(M m) { return _mm512_movepi64_mask((__m512i)m); }
+  [[gnu::always_inline]] static unsigned Bits(MU m) { return static_cast<unsigned>(_mm256_movemask_ps((__m256)m)); }
+  [[gnu::always_inline]] static void GatherPairs(const double* base, U offsets, D& first, D& second) {
     const __m512d even = Pairs(base + offsets[0], base + offsets[2], base + offsets[4], base + offsets[6]);
     const __m512d odd = Pairs(base + offsets[1], base + offsets[3], base + offsets[5], base + offsets[7]);
     first = _mm512_unpacklo_pd(even, odd);
     second = _mm512_unpackhi_pd(even, odd);
   }
-  static U Ages(const Particle* r) { return (U)_mm256_set_m128i(Four(r[4], r[5], r[6], r[7]), Four(r[0], r[1], r[2], r[3])); }
-  static U Lookup8(const uint32_t* table, U index) {
+  [[gnu::always_inline]] static U Ages(const Particle* r) { return (U)_mm256_set_m128i(Four(r[4], r[5], r[6], r[7]), Four(r[0], r[1], r[2], r[3])); }
+  [[gnu::always_inline]] static U Lookup8(const uint32_t* table, U index) {
     return (U)_mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table)), (__m256i)index);
   }
   // The eight seeds are 24 words in a row: two loads and three shuffles.
-  static void LoadSeeds(const DrawSeed* seeds, const uint32_t* bases, U& mul, U& add, U& base) {
+  [[gnu::always_inline]] static void LoadSeeds(const DrawSeed* seeds, const uint32_t* bases, U& mul, U& add, U& base) {
     static_assert(sizeof(DrawSeed) == 12);
     const int* const s = reinterpret_cast<const int*>(seeds);
     const __m512i first = _mm512_loadu_si512(s);
@@ -40,39 +40,39 @@ struct Avx512Lanes {
     const __m512i piece = _mm512_permutex2var_epi32(first, _mm512_add_epi32(muls, _mm512_add_epi32(one, one)), rest);
     base = (U)_mm512_castsi512_si256(_mm512_permutexvar_epi32(piece, _mm512_loadu_si512(bases)));
   }
-  static U CountsBelow(unsigned bits) {
+  [[gnu::always_inline]] static U CountsBelow(unsigned bits) {
     return (U)_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(kCountsBelow.Of[bits])));
   }
-  static RecordLanes<D> Load(const Particle* r) {
+  [[gnu::always_inline]] static RecordLanes<D> Load(const Particle* r) {
     const RecordLanes<Double4> a = LoadFour(r), b = LoadFour(r + 4);
     return {Join(a.Previous, b.Previous), Join(a.Position, b.Position), Join(a.Direction, b.Direction),
             Join(a.Tail, b.Tail)};
   }
-  static void Store(Particle* r, const RecordLanes<D>& v) {
+  [[gnu::always_inline]] static void Store(Particle* r, const RecordLanes<D>& v) {
     StoreFour(r, {Low(v.Previous), Low(v.Position), Low(v.Direction), Low(v.Tail)});
     StoreFour(r + 4, {High(v.Previous), High(v.Position), High(v.Direction), High(v.Tail)});
   }
 
  private:
   // Not element by element into a vector: the compiler builds that in memory, and loading it stalls.
-  static __m128i Four(const Particle& a, const Particle& b, const Particle& c, const Particle& d) {
+  [[gnu::always_inline]] static __m128i Four(const Particle& a, const Particle& b, const Particle& c, const Particle& d) {
     __m128i v = _mm_cvtsi32_si128(static_cast<int>(a.Age));
     v = _mm_insert_epi32(v, static_cast<int>(b.Age), 1);
     v = _mm_insert_epi32(v, static_cast<int>(c.Age), 2);
     return _mm_insert_epi32(v, static_cast<int>(d.Age), 3);
   }
-  static __m512d Pairs(const double* a, const double* b, const double* c, const double* d) {
+  [[gnu::always_inline]] static __m512d Pairs(const double* a, const double* b, const double* c, const double* d) {
     const __m512d ab = _mm512_insertf64x2(_mm512_castpd128_pd512(_mm_loadu_pd(a)), _mm_loadu_pd(b), 1);
     return _mm512_insertf64x2(_mm512_insertf64x2(ab, _mm_loadu_pd(c), 2), _mm_loadu_pd(d), 3);
   }
-  static D Join(Double4 low, Double4 high) { return _mm512_insertf64x4(_mm512_castpd256_pd512(low), high, 1); }
-  static V3<D> Join(const V3<Double4>& low, const V3<Double4>& high) {
+  [[gnu::always_inline]] static D Join(Double4 low, Double4 high) { return _mm512_insertf64x4(_mm512_castpd256_pd512(low), high, 1); }
+  [[gnu::always_inline]] static V3<D> Join(const V3<Double4>& low, const V3<Double4>& high) {
     return {Join(low.x, high.x), Join(low.y, high.y), Join(low.z, high.z)};
   }
-  static Double4 Low(D v) { return _mm512_castpd512_pd256(v); }
-  static Double4 High(D v) { return _mm512_extractf64x4_pd(v, 1); }
-  static V3<Double4> Low(const V3<D>& v) { return {Low(v.x), Low(v.y), Low(v.z)}; }
-  static V3<Double4> High(const V3<D>& v) { return {High(v.x), High(v.y), High(v.z)}; }
+  [[gnu::always_inline]] static Double4 Low(D v) { return _mm512_castpd512_pd256(v); }
+  [[gnu::always_inline]] static Double4 High(D v) { return _mm512_extractf64x4_pd(v, 1); }
+  [[gnu::always_inline]] static V3<Double4> Low(const V3<D>& v) { return {Low(v.x), Low(v.y), Low(v.z)}; }
+  [[gnu::always_inline]] static V3<Double4> High(const V3<D>& v) { return {High(v.x), High(v.y), High(v.z)}; }
 };
 
 }  // namespace
