@@ -225,8 +225,8 @@ class ParticleSystem {
   bool StepPoolFast(uint32_t& living, bool& allAlive);
   // Pieces that large pools are cut into for the two threads.
   static constexpr size_t kPieces = 16;
-  // Pools of 20 MB and more: larger than the caches.
-  static constexpr size_t kFetchAheadMinSlots = 262144;
+  // Pools of 2.6 MB and more: larger than a core's own cache.
+  static constexpr size_t kFetchAheadMinSlots = 32768;
   static_assert(kPieces <= kMaxDrawPieces);
   struct DrawPlan {
     size_t Pieces = 1;

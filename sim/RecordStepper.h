@@ -28,8 +28,8 @@ struct RecordRun {
   const DrawSeed* Seeds = nullptr;  // per record, or null to draw in record order
   const uint32_t* Bases = nullptr;  // with Seeds: where each piece's draws start (kMaxDrawPieces or more)
   uint32_t State = 0;               // without Seeds: the running state, in and out
-  // Fetch records ahead of the step: worth it for pools larger than the
-  // caches, which the processor's own prefetching does not keep up with.
+  // Fetch records ahead of the step: worth it for pools larger than a
+  // core's own cache, where the processor's prefetching falls behind.
   bool FetchAhead = false;
   // Out: how many of the living survive the next step's ageing (with the
   // same UpdateStep and MaxAge), that is, will sample again.
