@@ -129,6 +129,15 @@ void ParticleSystem::SetPoolOrder(const uint32_t* order) {
   SurvivorsKnown_ = false;
 }
 
+void ParticleSystem::ForEachPiece(size_t count, const std::function<void(size_t)>& piece) const {
+  if (Helper_ && Helper_->Running()) {
+    auto call = [&piece](size_t k) { piece(k); };
+    Helper_->ForEach(count, call);
+  } else {
+    for (size_t k = 0; k < count; ++k) piece(k);
+  }
+}
+
 uint32_t ParticleSystem::CountLivingParticles() const {
   const size_t n = std::min<size_t>(NumParticles, Pool.size());
   uint32_t living = 0;

@@ -1,12 +1,17 @@
 #include "sim/StateCheckpoint.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
+#include "sim/HelperThread.h"
 #include "sim/ParticleStep.h"
 #include "sim/ParticleSystem.h"
 
 namespace {
+
+constexpr size_t kPieces = 16;
 
 Vec3 ImpliedDirection(const Particle& p, bool local, const Vec3& manual) {
   return local && p.Age != 0 ? FacingDirection(p, manual) : Vec3();
@@ -38,20 +43,36 @@ bool StateCheckpoint::Capture(const ParticleSystem& system, uint32_t generator) 
   Motions_ = static_cast<Motion*>(Block_.Data());
   Ages_ = reinterpret_cast<uint32_t*>(Motions_ + count);
   Order_ = ordered ? Ages_ + count : nullptr;
-  if (ordered) {
-    for (size_t i = 0; i < count; ++i) Order_[i] = system.RecordIndexAt(i);
-  }
-  try {
-    for (size_t m = 0; m < count; ++m) {
-      const Particle& p = records[m];
-      Motions_[m] = {p.Previous, p.Position};
-      Ages_[m] = p.Age;
-      const Vec3 implied = ImpliedDirection(p, Local_, ManualDirection_);
-      if (std::memcmp(&implied, &p.Direction, sizeof(Vec3)) != 0) {
-        Directions_.push_back({static_cast<uint32_t>(m), p.Direction});
-      }
+  // In pieces that both threads take: the copy writes fresh memory, and the
+  // kernel clears each new page first.
+  std::vector<StoredDirection> odd[kPieces];
+  bool failed[kPieces] = {};
+  system.ForEachPiece(kPieces, [&](size_t k) {
+    const size_t begin = PieceStart(k, kPieces, count), end = PieceStart(k + 1, kPieces, count);
+    if (ordered) {
+      for (size_t i = begin; i < end; ++i) Order_[i] = system.RecordIndexAt(i);
     }
+    try {
+      for (size_t m = begin; m < end; ++m) {
+        const Particle& p = records[m];
+        Motions_[m] = {p.Previous, p.Position};
+        Ages_[m] = p.Age;
+        const Vec3 implied = ImpliedDirection(p, Local_, ManualDirection_);
+        if (std::memcmp(&implied, &p.Direction, sizeof(Vec3)) != 0) {
+          odd[k].push_back({static_cast<uint32_t>(m), p.Direction});
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      failed[k] = true;
+    }
+  });
+  bool copied = std::find(std::begin(failed), std::end(failed), true) == std::end(failed);
+  try {
+    for (size_t k = 0; copied && k < kPieces; ++k) Directions_.insert(Directions_.end(), odd[k].begin(), odd[k].end());
   } catch (const std::bad_alloc&) {
+    copied = false;
+  }
+  if (!copied) {
     *this = StateCheckpoint();
     return false;
   }
@@ -63,13 +84,15 @@ bool StateCheckpoint::Capture(const ParticleSystem& system, uint32_t generator) 
 bool StateCheckpoint::Restore(ParticleSystem& system) const {
   if (system.PoolSize() != Count_) return false;
   Particle* const records = system.RecordBlock();
-  for (size_t m = 0; m < Count_; ++m) {
-    Particle& p = records[m];
-    p.Previous = Motions_[m].Previous;
-    p.Position = Motions_[m].Position;
-    p.Age = Ages_[m];
-    p.Direction = ImpliedDirection(p, Local_, ManualDirection_);
-  }
+  system.ForEachPiece(kPieces, [&](size_t k) {
+    for (size_t m = PieceStart(k, kPieces, Count_), end = PieceStart(k + 1, kPieces, Count_); m < end; ++m) {
+      Particle& p = records[m];
+      p.Previous = Motions_[m].Previous;
+      p.Position = Motions_[m].Position;
+      p.Age = Ages_[m];
+      p.Direction = ImpliedDirection(p, Local_, ManualDirection_);
+    }
+  });
   for (const StoredDirection& d : Directions_) records[d.Record].Direction = d.Direction;
   system.SetPoolOrder(Order_);
   system.SetPendingMilliseconds(Pending_);
