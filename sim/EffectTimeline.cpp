@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
@@ -14,7 +15,7 @@ bool EffectTimeline::Restart() {
   Checkpoints_.clear();
   CheckpointBytes_ = 0;
   Spare_ = StateCheckpoint();
-  HavePrevious_ = false;
+  for (KeptState& kept : Kept_) kept.Have = false;
   RestartGenerator_ = GetRandomState();
   const bool allocated = System_.Restart();
   Generator_ = GetRandomState();
@@ -30,25 +31,35 @@ int32_t EffectTimeline::Advance() {
   NoteCameraTurn();
   RunPeriod();
   TakeCheckpointIfDue();
+  if (Time_ % kRecentInterval == 0) {
+    // The older of the two goes; its memory takes the new one.
+    if (Kept_[kRecent].Have && Kept_[kRecent].Time < Time_) std::swap(Kept_[kRecent], Kept_[kOlderRecent]);
+    Keep(Kept_[kRecent]);
+  }
   return LastSteps_;
 }
 
 bool EffectTimeline::Seek(uint64_t period, const Progress& progress) {
   NoteCameraTurn();
   if (period == Time_) return true;
-  // Start from the latest checkpoint at or before the target, or from the
-  // state kept before the last seek's target when that is later, unless the
-  // current time is at least as near.
+  // Start from the latest checkpoint at or before the target, or from a
+  // kept state (before the last seek's target, or recently played) when
+  // that is later, unless the current time is at least as near.
   const auto after = Checkpoints_.upper_bound(period);
   const bool haveCheckpoint = after != Checkpoints_.begin();
   const uint64_t checkpointTime = haveCheckpoint ? std::prev(after)->first : 0;
-  const bool previousNearer =
-      HavePrevious_ && PreviousTime_ <= period && (!haveCheckpoint || PreviousTime_ > checkpointTime);
-  const uint64_t startTime = previousNearer ? PreviousTime_ : checkpointTime;
-  const bool fromHere = Time_ < period && ((!haveCheckpoint && !previousNearer) || startTime <= Time_);
-  if (!fromHere && previousNearer && Previous_.Restore(System_)) {
-    Time_ = PreviousTime_;
-    Generator_ = Previous_.Generator();
+  KeptState* nearest = nullptr;
+  for (KeptState& kept : Kept_) {
+    if (kept.Have && kept.Time <= period && (!haveCheckpoint || kept.Time > checkpointTime) &&
+        (!nearest || kept.Time > nearest->Time)) {
+      nearest = &kept;
+    }
+  }
+  const uint64_t startTime = nearest ? nearest->Time : checkpointTime;
+  const bool fromHere = Time_ < period && ((!haveCheckpoint && !nearest) || startTime <= Time_);
+  if (!fromHere && nearest && nearest->State.Restore(System_)) {
+    Time_ = nearest->Time;
+    Generator_ = nearest->State.Generator();
   } else if (!fromHere) {
     Entry* entry = haveCheckpoint ? &std::prev(after)->second : nullptr;
     if (entry && entry->State.Restore(System_)) {
@@ -61,7 +72,7 @@ bool EffectTimeline::Seek(uint64_t period, const Progress& progress) {
   }
   const uint64_t total = period - Time_;
   for (uint64_t done = 1; Time_ < period; ++done) {
-    if (Time_ + 1 == period) KeepPrevious();
+    if (Time_ + 1 == period) Keep(Kept_[kBeforeTarget]);
     RunPeriod();
     TakeCheckpointIfDue();
     if (progress && !progress(done, total)) return Time_ == period;
@@ -101,7 +112,7 @@ void EffectTimeline::NoteCameraTurn() {
 }
 
 void EffectTimeline::ForgetAfter(uint64_t period) {
-  if (HavePrevious_ && PreviousTime_ > period) HavePrevious_ = false;
+  for (KeptState& kept : Kept_) kept.Have = kept.Have && kept.Time <= period;
   for (auto it = Checkpoints_.upper_bound(period); it != Checkpoints_.end();) it = Drop(it);
 }
 
@@ -157,10 +168,10 @@ std::map<uint64_t, EffectTimeline::Entry>::iterator EffectTimeline::Drop(std::ma
   return Checkpoints_.erase(it);
 }
 
-void EffectTimeline::KeepPrevious() {
-  if ((HavePrevious_ && PreviousTime_ == Time_) || Checkpoints_.count(Time_) != 0) return;
-  HavePrevious_ = Previous_.Capture(System_, Generator_);
-  PreviousTime_ = Time_;
+void EffectTimeline::Keep(KeptState& kept) {
+  if ((kept.Have && kept.Time == Time_) || Checkpoints_.count(Time_) != 0) return;
+  kept.Have = kept.State.Capture(System_, Generator_);
+  kept.Time = Time_;
 }
 
 bool EffectTimeline::ReplayFromRestart() {

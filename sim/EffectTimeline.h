@@ -21,7 +21,9 @@
 //
 // A seek also keeps the state one period before its target (beside the
 // budget, unless a checkpoint holds that time), so that one step back after
-// it only puts that state back.
+// it only puts that state back. Play likewise keeps its last two states at
+// multiples of kRecentInterval periods, so that a step back after play
+// simulates fewer than kRecentInterval periods.
 //
 // Rules for the caller:
 // - The effect's state changes only through this object: Restart, Advance,
@@ -56,6 +58,7 @@ class EffectTimeline {
   static constexpr uint32_t kPeriodMilliseconds = 50;
   static constexpr size_t kDefaultMemoryBudget = size_t(256) << 20;
   static constexpr uint32_t kDefaultCheckpointInterval = 20;
+  static constexpr uint32_t kRecentInterval = 5;
 
   // Called after every simulated period of a seek with the periods done and
   // the periods the seek simulates in all; returning false cancels the seek.
@@ -123,7 +126,15 @@ class EffectTimeline {
   void TakeCheckpointIfDue();
   void Touch(Entry& entry) { entry.LastUse = ++UseClock_; }
   void KeepWithinBudget();
-  void KeepPrevious();
+  // A state kept beside the checkpoints and the budget.
+  struct KeptState {
+    StateCheckpoint State;
+    uint64_t Time = 0;
+    bool Have = false;
+  };
+  enum { kBeforeTarget, kRecent, kOlderRecent, kKeptStates };
+  // Copies the state at Time() into `kept`, unless a checkpoint holds it.
+  void Keep(KeptState& kept);
   // Forgets the checkpoint at `it`, keeping its memory for the next capture.
   std::map<uint64_t, Entry>::iterator Drop(std::map<uint64_t, Entry>::iterator it);
   bool ReplayFromRestart();
@@ -138,9 +149,7 @@ class EffectTimeline {
   uint32_t Interval_ = kDefaultCheckpointInterval;
   std::map<uint64_t, Entry> Checkpoints_;
   StateCheckpoint Spare_;
-  StateCheckpoint Previous_;
-  uint64_t PreviousTime_ = 0;
-  bool HavePrevious_ = false;
+  KeptState Kept_[kKeptStates];
   size_t CheckpointBytes_ = 0;
   uint64_t UseClock_ = 0;
   std::vector<SortAxis> SortAxes_;

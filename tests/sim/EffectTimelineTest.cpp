@@ -172,6 +172,26 @@ TEST(Timeline, SeekCostAndCancel) {
   EXPECT_EQ(Difference(t.Now(), played.at(85)), "");
 }
 
+// Play keeps recent states: a step back after it simulates fewer than
+// kRecentInterval periods, whichever period play stopped at.
+TEST(Timeline, StepBackAfterPlayIsShort) {
+  const Effect& effect = kEffects[0];
+  const std::map<uint64_t, State> played = Play(effect, 46);
+  Timeline t(effect);
+  uint64_t simulated = 0;
+  auto count = [&simulated](uint64_t, uint64_t total) {
+    simulated = total;
+    return true;
+  };
+  for (uint64_t stop = 36; stop <= 46; ++stop) {
+    while (t.timeline.Time() < stop) t.timeline.Advance();
+    simulated = 0;
+    ASSERT_TRUE(t.timeline.StepBack(count));
+    EXPECT_LT(simulated, EffectTimeline::kRecentInterval) << "stopped at " << stop;
+    ASSERT_EQ(Difference(t.Now(), played.at(stop - 1)), "") << "stopped at " << stop;
+  }
+}
+
 // Draws from the program-wide generator between periods do not reach the
 // effect.
 TEST(Timeline, OtherDrawsDoNotDisturbTheEffect) {
