@@ -31,7 +31,8 @@ int32_t EffectTimeline::Advance() {
   NoteCameraTurn();
   RunPeriod();
   TakeCheckpointIfDue();
-  if (Time_ % kRecentInterval == 0) {
+  // Small states only: those of large pools would add too much beside the budget.
+  if (Time_ % kRecentInterval == 0 && 2 * StateCheckpoint::BytesFor(System_.PoolSize()) <= Budget_ / 8) {
     // The older of the two goes; its memory takes the new one.
     if (Kept_[kRecent].Have && Kept_[kRecent].Time < Time_) std::swap(Kept_[kRecent], Kept_[kOlderRecent]);
     Keep(Kept_[kRecent]);

@@ -22,8 +22,9 @@
 // A seek also keeps the state one period before its target (beside the
 // budget, unless a checkpoint holds that time), so that one step back after
 // it only puts that state back. Play likewise keeps its last two states at
-// multiples of kRecentInterval periods, so that a step back after play
-// simulates fewer than kRecentInterval periods.
+// multiples of kRecentInterval periods (when both take at most an eighth of
+// the budget), so that a step back after play simulates fewer than
+// kRecentInterval periods.
 //
 // Rules for the caller:
 // - The effect's state changes only through this object: Restart, Advance,
