@@ -30,9 +30,9 @@ inline uint64_t DepthSortKey(double depth) {
   return depth != depth ? kNotANumberSortKey : key;
 }
 
-// Large pools sort one 64-bit word per slot: a 32-bit key of the depth
-// above (WordKey), and below it the payload: a mark that the caller carries
-// along with the slot in bit 0, and the record's index above it.
+// A sort word: the 32-bit WordKey above the payload, which is a mark that
+// the caller carries along with the slot in bit 0 and the record's index
+// above it.
 inline constexpr int kPayloadBits = 32;
 inline constexpr size_t kMaxWordRecords = size_t(1) << (kPayloadBits - 1);
 inline constexpr uint32_t kDeadWordKey = UINT32_MAX;
@@ -69,13 +69,11 @@ inline bool TiesWithNext(const uint64_t* words, size_t i, size_t count) {
 }
 
 // Orders the runs of sorted words that share their key by
-// `fullKey(record)` (DepthSortKey), equal keys by record; true when that
-// moved any word.
+// `fullKey(record)` (DepthSortKey), equal keys by record.
 template <typename FullKey>
-bool OrderTiedRuns(uint64_t* words, size_t count, FullKey&& fullKey) {
+void OrderTiedRuns(uint64_t* words, size_t count, FullKey&& fullKey) {
   const uint64_t low = (uint64_t(1) << kPayloadBits) - 1;
   std::vector<std::pair<uint64_t, uint64_t>> run;  // full key, payload
-  bool moved = false;
   for (size_t i = 0; i < count;) {
     size_t j = i + 1;
     if (TiesWithNext(words, i, count)) {
@@ -86,10 +84,8 @@ bool OrderTiedRuns(uint64_t* words, size_t count, FullKey&& fullKey) {
       if (!std::is_sorted(run.begin(), run.end())) {
         std::sort(run.begin(), run.end());
         for (size_t k = i; k < j; ++k) words[k] = (words[k] & ~low) | run[k - i].second;
-        moved = true;
       }
     }
     i = j;
   }
-  return moved;
 }

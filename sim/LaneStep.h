@@ -217,7 +217,7 @@ template <typename L>
   if (plan.SurvivorBits == 0 || !t.Draws) return;
   U states;
   if (run.Seeds) {
-    // Records that do not sample have no seed written: their lanes get 0.
+    // The seeds of records that do not sample are stale: their lanes get 0.
     U mul, add, base;
     L::LoadSeeds(run.Seeds + first, run.Bases, mul, add, base);
     states = (mul * base + add) & (U)plan.Survives;

@@ -144,12 +144,12 @@ class ParticleSystem {
   // Pool position i gets record order[i] (a permutation of the records);
   // null puts every record at its own position.
   void SetPoolOrder(const uint32_t* order);
+  void SetPendingMilliseconds(uint32_t milliseconds) { PendingMilliseconds_ = milliseconds; }
 
   // Calls piece(k) once for every k below `count`, on this thread and the
   // pool's helper thread when it has one; returns when all are done. Pieces
   // must not write the same data, nor throw.
   void ForEachPiece(size_t count, const std::function<void(size_t)>& piece) const;
-  void SetPendingMilliseconds(uint32_t milliseconds) { PendingMilliseconds_ = milliseconds; }
 
   // ---- Simulation --------------------------------------------------------------
   // Advances by `elapsed` ms in fixed steps; returns the steps run (0 to

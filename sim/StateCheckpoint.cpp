@@ -24,7 +24,7 @@ bool StateCheckpoint::Capture(const ParticleSystem& system, uint32_t generator) 
   const Particle* const records = system.RecordBlock();
   const bool ordered = !system.PoolInRecordOrder();
   static_assert(sizeof(Motion) % alignof(uint32_t) == 0);
-  const size_t needed = count * (sizeof(Motion) + sizeof(uint32_t) * (ordered ? 2 : 1));
+  const size_t needed = BytesFor(count, ordered);
   Count_ = 0;
   Directions_.clear();
   try {

@@ -29,9 +29,11 @@ class StateCheckpoint {
   bool Restore(ParticleSystem& system) const;
 
   uint32_t Generator() const { return Generator_; }
-  // The memory a capture of a pool of `slots` takes, with the pool order
-  // and without stored directions.
-  static size_t BytesFor(size_t slots) { return slots * (sizeof(Motion) + 2 * sizeof(uint32_t)); }
+  // The memory a capture of a pool of `slots` takes without stored
+  // directions: with the pool order when it is not the record order.
+  static size_t BytesFor(size_t slots, bool ordered = true) {
+    return slots * (sizeof(Motion) + sizeof(uint32_t) * (ordered ? 2 : 1));
+  }
   // The memory the checkpoint holds (possibly more than the state needs, when
   // it reused a larger block).
   size_t Bytes() const;

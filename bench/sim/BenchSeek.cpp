@@ -138,8 +138,9 @@ void BM_StepBack(benchmark::State& state) {
 }
 
 // One period back from t = 60 s reached by play (Advance) from the
-// checkpoint at 59 s, with no state kept by a seek after it: the checkpoint
-// is put back and K - 1 periods simulated, the most a step back costs.
+// checkpoint at 59 s, with no state kept by a seek after it: the state play
+// kept at 59.75 s is put back and 4 periods simulated, the most a step back
+// after play costs.
 void BM_StepBackAfterPlay(benchmark::State& state) {
   if (!TakePath(state)) return;
   Seeker seeker(state.range(1) != 0);
