@@ -4,14 +4,19 @@
 // address. Living particles order by depth (-0 equal to +0, not-a-number
 // depths after every number), dead slots after all living ones.
 //
-// Large pools sort one 64-bit word per slot (SortWord): a key of the depth
-// rounded to float above, the record's index below. Words that share their
-// key come out of the sort in record order; OrderTiedRuns then orders them
-// by their whole keys. Depths that agree as floats are rare, so that pass
-// mostly only looks.
+// Large pools sort one 64-bit word per slot (SortWord): a 32-bit key of the
+// depth above, the record's index below. Words that share their key come out
+// of the sort in record order; OrderTiedRuns then orders them by their whole
+// keys. The key is the depth on a fixed-point scale over the range the
+// depths are expected in (FixedDepthScale), so that the sort needs only its
+// top 22 bits: two radix passes instead of three. Where no scale is known or
+// none can be had (the first sort, one depth for all, no finite range), the
+// key is the depth rounded to float, sorted whole. Either key only joins
+// depths; it never reverses two.
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -49,6 +54,49 @@ inline uint32_t WordKey(double depth) {
   return depth != depth ? kNotANumberWordKey : key;
 }
 
+// Fixed-point keys: the depth's place in [Low, Low + kFixedMaxKey / Scale],
+// rounded down; depths outside it get the nearest end. Not-a-number depths
+// and dead slots have 22-bit prefixes of their own, above every number's.
+inline constexpr int kFixedSortedBits = 22;
+inline constexpr uint32_t kFixedNotANumberKey = 0xFFFFF800;
+inline constexpr uint32_t kFixedMaxKey = kFixedNotANumberKey - 1;
+static_assert(kFixedMaxKey >> (32 - kFixedSortedBits) < kFixedNotANumberKey >> (32 - kFixedSortedBits));
+static_assert(kFixedNotANumberKey >> (32 - kFixedSortedBits) < kDeadWordKey >> (32 - kFixedSortedBits));
+
+// The lowest and highest of some depths; empty (Low > High) for none.
+struct DepthRange {
+  double Low = HUGE_VAL, High = -HUGE_VAL;
+};
+
+struct FixedDepthScale {
+  double Low = 0, High = -1;  // the expected range; none while High < Low
+  double Scale = 0;           // key steps per unit of depth
+  bool Usable() const { return Low <= High; }
+  // The range with a margin of an eighth of its width on each side, or an
+  // unusable scale when no finite scale covers it (or it is one depth).
+  static FixedDepthScale Around(const DepthRange& range) {
+    FixedDepthScale s;
+    const double margin = (range.High - range.Low) / 8;
+    const double from = range.Low - margin, to = range.High + margin;
+    const double scale = kFixedMaxKey / (to - from);
+    // Finite and wider than nothing: infinite or not-a-number ends fail here.
+    if (!(to - from > 0) || !(scale > 0) || !std::isfinite(scale)) return s;
+    s.Low = from;
+    s.High = to;
+    s.Scale = scale;
+    return s;
+  }
+  // Monotonic: every step rounds the same way for every depth. Without
+  // branches, like DepthSortKey.
+  uint32_t Key(double depth) const {
+    const bool notANumber = depth != depth;
+    // Not a number nor outside [0, kFixedMaxKey]: converting those is undefined.
+    const double place = std::min(std::max(((notANumber ? Low : depth) - Low) * Scale, 0.0), double(kFixedMaxKey));
+    const auto key = static_cast<uint32_t>(static_cast<int64_t>(place));
+    return notANumber ? kFixedNotANumberKey : key;
+  }
+};
+
 inline uint64_t SortWord(uint32_t key, uint32_t record, bool mark) {
   return uint64_t(key) << kPayloadBits | uint64_t(record) << 1 | uint64_t(mark);
 }
@@ -61,22 +109,23 @@ inline bool MarkOfWord(uint64_t word) { return (word & 1) != 0; }
 void RadixSortHighBits(uint64_t* words, uint64_t* scratch, size_t count, int lowBit);
 
 // True when the sorted word at `i` shares its key with the next one and they
-// are not the dead or not-a-number words (all of one full key each).
-inline bool TiesWithNext(const uint64_t* words, size_t i, size_t count) {
+// are not the dead or not-a-number words (all of one full key each), whose
+// keys start at `firstReserved`.
+inline bool TiesWithNext(const uint64_t* words, size_t i, size_t count, uint32_t firstReserved) {
   if (i + 1 >= count) return false;
   const uint64_t key = words[i] >> kPayloadBits;
-  return key == words[i + 1] >> kPayloadBits && key < kNotANumberWordKey;
+  return key == words[i + 1] >> kPayloadBits && key < firstReserved;
 }
 
 // Orders the runs of sorted words that share their key by
 // `fullKey(record)` (DepthSortKey), equal keys by record.
 template <typename FullKey>
-void OrderTiedRuns(uint64_t* words, size_t count, FullKey&& fullKey) {
+void OrderTiedRuns(uint64_t* words, size_t count, FullKey&& fullKey, uint32_t firstReserved = kNotANumberWordKey) {
   const uint64_t low = (uint64_t(1) << kPayloadBits) - 1;
   std::vector<std::pair<uint64_t, uint64_t>> run;  // full key, payload
   for (size_t i = 0; i < count;) {
     size_t j = i + 1;
-    if (TiesWithNext(words, i, count)) {
+    if (TiesWithNext(words, i, count, firstReserved)) {
       while (j < count && (words[j] >> kPayloadBits) == (words[i] >> kPayloadBits)) ++j;
       run.clear();
       for (size_t k = i; k < j; ++k) run.emplace_back(fullKey(RecordOfWord(words[k])), words[k] & low);
@@ -88,4 +137,100 @@ void OrderTiedRuns(uint64_t* words, size_t count, FullKey&& fullKey) {
     }
     i = j;
   }
+}
+
+// After a sort of fixed-point words on their top kFixedSortedBits bits:
+// orders each run of numbers that share those bits by their whole words
+// (key, then record), then equal keys by full key (OrderTiedRuns). The runs
+// are short while the scale fits the depths.
+template <typename FullKey>
+void FinishFixedKeyOrder(uint64_t* words, size_t count, FullKey&& fullKey) {
+  constexpr int kShift = 64 - kFixedSortedBits;
+  constexpr uint64_t kReservedPrefix = uint64_t(kFixedNotANumberKey) << kPayloadBits >> kShift;
+  auto sharesPrefixWithNext = [words](size_t i) { return (words[i] ^ words[i + 1]) >> kShift == 0; };
+  for (size_t i = 0; i + 1 < count;) {
+    // Blocks of eight without a shared prefix (nearly all) at one branch.
+    if (i + 9 <= count) {
+      bool any = false;
+      for (size_t k = i; k < i + 8; ++k) any |= sharesPrefixWithNext(k);
+      if (!any) {
+        i += 8;
+        continue;
+      }
+    }
+    if (!sharesPrefixWithNext(i)) {
+      ++i;
+      continue;
+    }
+    if (words[i] >> kShift >= kReservedPrefix) break;  // the rest: not-a-number, then dead
+    if (i + 2 == count || !sharesPrefixWithNext(i + 1)) {
+      // Most runs are pairs.
+      const uint64_t a = words[i], b = words[i + 1];
+      words[i] = std::min(a, b);
+      words[i + 1] = std::max(a, b);
+      if ((a ^ b) >> kPayloadBits == 0) OrderTiedRuns(words + i, 2, fullKey, kFixedNotANumberKey);
+      i += 2;
+      continue;
+    }
+    size_t j = i + 2;
+    while (j < count && (words[j] ^ words[i]) >> kShift == 0) ++j;
+    if (j - i <= 16) {
+      for (size_t k = i + 1; k < j; ++k) {
+        const uint64_t word = words[k];
+        size_t at = k;
+        for (; at > i && words[at - 1] > word; --at) words[at] = words[at - 1];
+        words[at] = word;
+      }
+    } else {
+      std::sort(words + i, words + j);
+    }
+    OrderTiedRuns(words + i, j - i, fullKey, kFixedNotANumberKey);
+    i = j;
+  }
+}
+
+// Whether words keyed on a fixed scale, sorted on their top
+// kFixedSortedBits bits, show that the scale fits their depths: few of them
+// at either end of it (where depths outside it go), and spread over more
+// than a sixteenth of it.
+inline bool FixedScaleFits(const uint64_t* words, size_t count) {
+  constexpr int kShift = 64 - kFixedSortedBits;
+  constexpr uint64_t kReservedPrefix = uint64_t(kFixedNotANumberKey) << kPayloadBits >> kShift;
+  constexpr uint64_t kTopPrefix = uint64_t(kFixedMaxKey) << kPayloadBits >> kShift;
+  const uint64_t* const end =
+      std::partition_point(words, words + count, [](uint64_t w) { return w >> kShift < kReservedPrefix; });
+  if (end == words) return true;
+  const size_t allowed = count / 1024;
+  const auto atBottom = std::partition_point(words, end, [](uint64_t w) { return w >> kShift == 0; }) - words;
+  const auto atTop = end - std::partition_point(words, end, [](uint64_t w) { return w >> kShift < kTopPrefix; });
+  if (static_cast<size_t>(atBottom) > allowed || static_cast<size_t>(atTop) > allowed) return false;
+  // The spread between the ends, where infinite depths go too.
+  if (atBottom + atTop >= end - words) return false;
+  const uint64_t spread = (end[-1 - atTop] >> kShift) - (words[atBottom] >> kShift);
+  return spread * 16 >= kTopPrefix;
+}
+
+// The lowest and highest finite depth of words in their final order, either
+// kind of key; `depthOf(record)`.
+template <typename DepthOf>
+DepthRange SortedFiniteDepthRange(const uint64_t* words, size_t count, DepthOf&& depthOf) {
+  // Every number's key, fixed or float, lies below kFixedNotANumberKey.
+  const uint64_t* const end = std::partition_point(
+      words, words + count, [](uint64_t w) { return w >> kPayloadBits < kFixedNotANumberKey; });
+  DepthRange range;
+  for (const uint64_t* w = words; w != end; ++w) {
+    const double depth = depthOf(RecordOfWord(*w));
+    if (std::isfinite(depth)) {
+      range.Low = depth;
+      break;
+    }
+  }
+  for (const uint64_t* w = end; w != words; --w) {
+    const double depth = depthOf(RecordOfWord(w[-1]));
+    if (std::isfinite(depth)) {
+      range.High = depth;
+      break;
+    }
+  }
+  return range;
 }

@@ -1,6 +1,7 @@
 #include "sim/ParticleSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "sim/AvailableMemory.h"
@@ -108,6 +109,7 @@ bool ParticleSystem::AllocatePool(size_t count) {
 }
 
 void ParticleSystem::FreeParticles() {
+  SortScale_ = FixedDepthScale();
   Pool.clear();
   Pool.shrink_to_fit();
   Records.reset();
@@ -482,19 +484,60 @@ void ParticleSystem::SortWithWords(const Vec3& axis) {
     const Particle& p = records[m];
     return p.Age != 0 ? DepthSortKey(Dot(p.Position, axis)) : kDeadSortKey;
   };
-  // Words in record order, so the stable sort keeps ties by address.
+  auto depthOf = [records, &axis](size_t m) { return Dot(records[m].Position, axis); };
+  // Words in record order, so the stable sort keeps ties by address; keyed
+  // on `scale` where it is usable.
+  FixedDepthScale scale = SortScale_;
   auto makeWords = [&](size_t k) {
+    const bool fixed = scale.Usable();
     for (size_t m = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); m < end; ++m) {
       const Particle& p = records[m];
-      const uint32_t key = p.Age != 0 ? WordKey(Dot(p.Position, axis)) : kDeadWordKey;
+      uint32_t key = kDeadWordKey;
+      if (p.Age != 0) {
+        const double depth = Dot(p.Position, axis);
+        key = fixed ? scale.Key(depth) : WordKey(depth);
+      }
       words[m] = SortWord(key, static_cast<uint32_t>(m), c.SurvivesAgeing(p.Age));
     }
   };
-  if (helper) helper->ForEach(pieces, makeWords);
-  else makeWords(0);
-  RadixSortHighBits(words, words + count, count, kPayloadBits);
-  // Depths that agree as floats: few, so done here alone.
-  OrderTiedRuns(words, count, keyOf);
+  auto sortWords = [&] {
+    if (helper) helper->ForEach(pieces, makeWords);
+    else makeWords(0);
+    RadixSortHighBits(words, words + count, count, scale.Usable() ? 64 - kFixedSortedBits : kPayloadBits);
+  };
+  sortWords();
+  // A scale that the depths outgrew, or that is far coarser than they need,
+  // makes too many ties: the sort is done again on one that fits them.
+  if (scale.Usable() && !FixedScaleFits(words, count)) {
+    DepthRange seen[kPieces];
+    auto findRange = [&](size_t k) {
+      DepthRange r;
+      for (size_t m = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); m < end; ++m) {
+        const double depth = depthOf(m);
+        if (records[m].Age == 0 || !std::isfinite(depth)) continue;
+        r.Low = std::min(r.Low, depth);
+        r.High = std::max(r.High, depth);
+      }
+      seen[k] = r;
+    };
+    if (helper) helper->ForEach(pieces, findRange);
+    else findRange(0);
+    DepthRange all;
+    for (size_t k = 0; k < pieces; ++k) {
+      all.Low = std::min(all.Low, seen[k].Low);
+      all.High = std::max(all.High, seen[k].High);
+    }
+    scale = FixedDepthScale::Around(all);
+    sortWords();
+  }
+  if (scale.Usable()) {
+    FinishFixedKeyOrder(words, count, keyOf);
+  } else {
+    // Depths that agree as floats: few, so done here alone.
+    OrderTiedRuns(words, count, keyOf);
+  }
+  // The next sort's scale: this one's depths, with margins for their moves.
+  SortScale_ = FixedDepthScale::Around(SortedFiniteDepthRange(words, count, depthOf));
   // Seeds only for a sampler that draws (as of the last step). One thread:
   // with two, the seeds they write fall into shared cache lines.
   DrawSeed* const seeds = Sampler_ && Sampler_->Draws() ? StepSeeds_.get() : nullptr;

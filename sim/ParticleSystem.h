@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/GLTexture.h"
+#include "sim/DepthOrder.h"
 #include "sim/Particle.h"
 #include "sim/RecordStepper.h"
 #include "sim/TextureBackend.h"
@@ -268,6 +269,9 @@ class ParticleSystem {
   };
   SurvivorWalk Walk_;
   void SortWithWords(const Vec3& axis);
+  // The fixed-point scale of the next sort's keys (DepthOrder.h), from the
+  // last sort's depths; only a guess, which the sort checks.
+  FixedDepthScale SortScale_;
   bool SurvivorsKnown_ = false;
 
   std::unique_ptr<Particle[]> Records;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "sim/ParticleSystem.h"
@@ -144,6 +145,72 @@ TEST_P(DepthSort, DepthsAFloatCannotTellApart) {
   const std::vector<const Particle*> expected = ByDepth(addresses);
   s.SortByDepth();
   for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(&s.ParticleAt(i), expected[i]) << i;
+}
+
+// A sort of a large pool keys its words on the scale of the depths the
+// last sort saw. Each case sorts one layout of depths, then another, which
+// must come out in depth order all the same (numbers ascending, ties by
+// address, then not-a-number, then the dead): where the last scale still
+// fits, where the depths outgrew it or shrank far inside it, where many
+// depths share the keys' top bits, and where the last sort left no scale.
+TEST_P(DepthSort, SecondSortOnTheLastSortsScale) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  // Depths spread over [low, low + width] in an order unlike the records'.
+  auto spread = [](double low, double width) {
+    return [=](size_t i, size_t n) { return low + width * static_cast<double>(i * 7919 % n) / static_cast<double>(n); };
+  };
+  // Among `base`'s depths: infinite and not-a-number ones; runs of depths
+  // near `at`, apart by less than the keys tell, some equal; and pairs
+  // `pairStep` apart from each other, each pair's later record `apart` in
+  // front of its earlier one.
+  auto crowded = [nan, inf](auto base, double at, double apart, double pairStep) {
+    return [=](size_t i, size_t n) {
+      if (i % 1000 == 0) return i % 2000 == 0 ? inf : -inf;
+      if (i % 50 == 1) return nan;
+      if (i % 50 == 2 || i % 50 == 3) {
+        return at - pairStep * static_cast<double>(i / 50 + 1) - (i % 50 == 3 ? apart : 0.0);
+      }
+      if (i % 4 == 0) return at + static_cast<double>(i * 13 % 40) * apart;
+      return base(i, n);
+    };
+  };
+  struct Case {
+    const char* Name;
+    std::function<double(size_t, size_t)> Before, After;
+  };
+  const Case cases[] = {
+      {"fits", spread(-10, 20), crowded(spread(-9.9, 19.8), 1.0, 1e-13, 1e-4)},
+      {"outgrown", spread(0, 1), crowded(spread(-1000, 2000), 0.5, 1e-9, 1e-2)},
+      {"shrunk", spread(-1e6, 2e6), crowded(spread(0, 1e-3), 5e-4, 1e-16, 1e-8)},
+      {"long shared runs", spread(0, 1), crowded(spread(0.4, 0.2), 0.5, 1e-12, 1e-6)},
+      {"one depth before", [](size_t, size_t) { return 3.0; }, crowded(spread(-1, 2), 0.0, 1e-300, 1e-5)},
+      {"beyond any scale before", [](size_t i, size_t) { return i % 2 ? DBL_MAX : -DBL_MAX; },
+       crowded(spread(-1e300, 2e300), 1e299, 1e285, 1e297)},
+  };
+  const size_t n = GetParam();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PlaceAtRest(s, {}, n);
+    Particle* const records = s.RecordBlock();
+    for (size_t i = 0; i < n; ++i) {
+      records[i].Age = 1;
+      records[i].Position = Vec3(0, 0, c.Before(i, n));
+    }
+    s.SortByDepth();
+    std::vector<const Particle*> numeric, notANumber, dead;
+    for (size_t i = 0; i < n; ++i) {
+      Particle& p = records[i];
+      p.Age = i % 13 == 12 ? 0 : 1;
+      p.Position = Vec3(0, 0, c.After(i, n));
+      (p.Age == 0 ? dead : std::isnan(p.Position.z) ? notANumber : numeric).push_back(&p);
+    }
+    std::vector<const Particle*> expected = ByDepth(numeric);
+    expected.insert(expected.end(), notANumber.begin(), notANumber.end());
+    expected.insert(expected.end(), dead.begin(), dead.end());
+    s.SortByDepth();
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(&s.ParticleAt(i), expected[i]) << i;
+  }
 }
 
 TEST_P(DepthSort, UpdateSortsEvenWithoutAStepButNotOnZero) {
