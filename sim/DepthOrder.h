@@ -40,8 +40,10 @@ inline uint64_t DepthSortKey(double depth) {
 // above it.
 inline constexpr int kPayloadBits = 32;
 inline constexpr size_t kMaxWordRecords = size_t(1) << (kPayloadBits - 1);
+// Not-a-number depths and dead slots have keys of their own, above every
+// number's of either kind, each with its own top 22 bits (kFixedSortedBits).
 inline constexpr uint32_t kDeadWordKey = UINT32_MAX;
-inline constexpr uint32_t kNotANumberWordKey = UINT32_MAX - 1;
+inline constexpr uint32_t kNotANumberWordKey = 0xFFFFF800;
 
 // The depth rounded to float, as a key that orders like it (-0 equal to +0,
 // +infinity 0xFF800000, below the not-a-number key). Rounding keeps the
@@ -55,13 +57,12 @@ inline uint32_t WordKey(double depth) {
 }
 
 // Fixed-point keys: the depth's place in [Low, Low + kFixedMaxKey / Scale],
-// rounded down; depths outside it get the nearest end. Not-a-number depths
-// and dead slots have 22-bit prefixes of their own, above every number's.
+// rounded down; depths outside it get the nearest end.
 inline constexpr int kFixedSortedBits = 22;
-inline constexpr uint32_t kFixedNotANumberKey = 0xFFFFF800;
-inline constexpr uint32_t kFixedMaxKey = kFixedNotANumberKey - 1;
-static_assert(kFixedMaxKey >> (32 - kFixedSortedBits) < kFixedNotANumberKey >> (32 - kFixedSortedBits));
-static_assert(kFixedNotANumberKey >> (32 - kFixedSortedBits) < kDeadWordKey >> (32 - kFixedSortedBits));
+inline constexpr uint32_t kFixedMaxKey = kNotANumberWordKey - 1;
+static_assert(kFixedMaxKey >> (32 - kFixedSortedBits) < kNotANumberWordKey >> (32 - kFixedSortedBits));
+static_assert(kNotANumberWordKey >> (32 - kFixedSortedBits) < kDeadWordKey >> (32 - kFixedSortedBits));
+static_assert(0xFF800000 < kNotANumberWordKey);  // WordKey(+infinity)
 
 // The lowest and highest of some depths; empty (Low > High) for none.
 struct DepthRange {
@@ -93,7 +94,7 @@ struct FixedDepthScale {
     // Not a number nor outside [0, kFixedMaxKey]: converting those is undefined.
     const double place = std::min(std::max(((notANumber ? Low : depth) - Low) * Scale, 0.0), double(kFixedMaxKey));
     const auto key = static_cast<uint32_t>(static_cast<int64_t>(place));
-    return notANumber ? kFixedNotANumberKey : key;
+    return notANumber ? kNotANumberWordKey : key;
   }
 };
 
@@ -109,23 +110,22 @@ inline bool MarkOfWord(uint64_t word) { return (word & 1) != 0; }
 void RadixSortHighBits(uint64_t* words, uint64_t* scratch, size_t count, int lowBit);
 
 // True when the sorted word at `i` shares its key with the next one and they
-// are not the dead or not-a-number words (all of one full key each), whose
-// keys start at `firstReserved`.
-inline bool TiesWithNext(const uint64_t* words, size_t i, size_t count, uint32_t firstReserved) {
+// are not the dead or not-a-number words (all of one full key each).
+inline bool TiesWithNext(const uint64_t* words, size_t i, size_t count) {
   if (i + 1 >= count) return false;
   const uint64_t key = words[i] >> kPayloadBits;
-  return key == words[i + 1] >> kPayloadBits && key < firstReserved;
+  return key == words[i + 1] >> kPayloadBits && key < kNotANumberWordKey;
 }
 
 // Orders the runs of sorted words that share their key by
 // `fullKey(record)` (DepthSortKey), equal keys by record.
 template <typename FullKey>
-void OrderTiedRuns(uint64_t* words, size_t count, FullKey&& fullKey, uint32_t firstReserved = kNotANumberWordKey) {
+void OrderTiedRuns(uint64_t* words, size_t count, FullKey&& fullKey) {
   const uint64_t low = (uint64_t(1) << kPayloadBits) - 1;
   std::vector<std::pair<uint64_t, uint64_t>> run;  // full key, payload
   for (size_t i = 0; i < count;) {
     size_t j = i + 1;
-    if (TiesWithNext(words, i, count, firstReserved)) {
+    if (TiesWithNext(words, i, count)) {
       while (j < count && (words[j] >> kPayloadBits) == (words[i] >> kPayloadBits)) ++j;
       run.clear();
       for (size_t k = i; k < j; ++k) run.emplace_back(fullKey(RecordOfWord(words[k])), words[k] & low);
@@ -146,45 +146,16 @@ void OrderTiedRuns(uint64_t* words, size_t count, FullKey&& fullKey, uint32_t fi
 template <typename FullKey>
 void FinishFixedKeyOrder(uint64_t* words, size_t count, FullKey&& fullKey) {
   constexpr int kShift = 64 - kFixedSortedBits;
-  constexpr uint64_t kReservedPrefix = uint64_t(kFixedNotANumberKey) << kPayloadBits >> kShift;
-  auto sharesPrefixWithNext = [words](size_t i) { return (words[i] ^ words[i + 1]) >> kShift == 0; };
+  constexpr uint64_t kReservedPrefix = uint64_t(kNotANumberWordKey) << kPayloadBits >> kShift;
   for (size_t i = 0; i + 1 < count;) {
-    // Blocks of eight without a shared prefix (nearly all) at one branch.
-    if (i + 9 <= count) {
-      bool any = false;
-      for (size_t k = i; k < i + 8; ++k) any |= sharesPrefixWithNext(k);
-      if (!any) {
-        i += 8;
-        continue;
-      }
-    }
-    if (!sharesPrefixWithNext(i)) {
-      ++i;
-      continue;
-    }
-    if (words[i] >> kShift >= kReservedPrefix) break;  // the rest: not-a-number, then dead
-    if (i + 2 == count || !sharesPrefixWithNext(i + 1)) {
-      // Most runs are pairs.
-      const uint64_t a = words[i], b = words[i + 1];
-      words[i] = std::min(a, b);
-      words[i + 1] = std::max(a, b);
-      if ((a ^ b) >> kPayloadBits == 0) OrderTiedRuns(words + i, 2, fullKey, kFixedNotANumberKey);
-      i += 2;
-      continue;
-    }
-    size_t j = i + 2;
-    while (j < count && (words[j] ^ words[i]) >> kShift == 0) ++j;
-    if (j - i <= 16) {
-      for (size_t k = i + 1; k < j; ++k) {
-        const uint64_t word = words[k];
-        size_t at = k;
-        for (; at > i && words[at - 1] > word; --at) words[at] = words[at - 1];
-        words[at] = word;
-      }
-    } else {
+    const uint64_t prefix = words[i] >> kShift;
+    if (prefix >= kReservedPrefix) break;  // the rest: not-a-number, then dead
+    size_t j = i + 1;
+    while (j < count && words[j] >> kShift == prefix) ++j;
+    if (j - i > 1) {
       std::sort(words + i, words + j);
+      OrderTiedRuns(words + i, j - i, fullKey);
     }
-    OrderTiedRuns(words + i, j - i, fullKey, kFixedNotANumberKey);
     i = j;
   }
 }
@@ -195,7 +166,7 @@ void FinishFixedKeyOrder(uint64_t* words, size_t count, FullKey&& fullKey) {
 // than a sixteenth of it.
 inline bool FixedScaleFits(const uint64_t* words, size_t count) {
   constexpr int kShift = 64 - kFixedSortedBits;
-  constexpr uint64_t kReservedPrefix = uint64_t(kFixedNotANumberKey) << kPayloadBits >> kShift;
+  constexpr uint64_t kReservedPrefix = uint64_t(kNotANumberWordKey) << kPayloadBits >> kShift;
   constexpr uint64_t kTopPrefix = uint64_t(kFixedMaxKey) << kPayloadBits >> kShift;
   const uint64_t* const end =
       std::partition_point(words, words + count, [](uint64_t w) { return w >> kShift < kReservedPrefix; });
@@ -214,9 +185,8 @@ inline bool FixedScaleFits(const uint64_t* words, size_t count) {
 // kind of key; `depthOf(record)`.
 template <typename DepthOf>
 DepthRange SortedFiniteDepthRange(const uint64_t* words, size_t count, DepthOf&& depthOf) {
-  // Every number's key, fixed or float, lies below kFixedNotANumberKey.
   const uint64_t* const end = std::partition_point(
-      words, words + count, [](uint64_t w) { return w >> kPayloadBits < kFixedNotANumberKey; });
+      words, words + count, [](uint64_t w) { return w >> kPayloadBits < kNotANumberWordKey; });
   DepthRange range;
   for (const uint64_t* w = words; w != end; ++w) {
     const double depth = depthOf(RecordOfWord(*w));

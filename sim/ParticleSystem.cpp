@@ -520,8 +520,7 @@ void ParticleSystem::SortWithWords(const Vec3& axis) {
       }
       seen[k] = r;
     };
-    if (helper) helper->ForEach(pieces, findRange);
-    else findRange(0);
+    ForEachPiece(pieces, findRange);
     DepthRange all;
     for (size_t k = 0; k < pieces; ++k) {
       all.Low = std::min(all.Low, seen[k].Low);
