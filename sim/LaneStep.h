@@ -23,8 +23,10 @@
 //   two doubles from base + offset in each lane;
 //   Lookup8(table, U): table[lane] for indices below 8;
 //   Ages(records): lane j holds record j's Age;
-//   LoadSeeds(seeds, bases, mul, add, base): lane j gets seed j's Mul and
-//   Add, and bases[seed j's Piece] (pieces below 16);
+//   LoadU(const uint32_t*): kWidth numbers in a row;
+//   Lookup16(table, U): table[lane] for indices below 16;
+//   GatherJumps(const DrawJump* table, U index, U& mul, U& add): lane j
+//   gets table[index j]'s Mul and Add;
 //   CountsBelow(bits): lane j holds how many of bits 0..j-1 are set;
 //   Load(records) -> RecordLanes<D>, Store(records, RecordLanes<D>): kWidth
 //   records, lane j from record j.
@@ -198,6 +200,14 @@ template <typename L>
           (kz + (pz - kz) * ct) + (ax * py - ay * px) * st};
 }
 
+// The states `s` after the jumps table[index], lane by lane.
+template <typename L>
+[[gnu::always_inline]] inline typename L::U JumpLanes(const DrawJump* table, typename L::U index, typename L::U s) {
+  typename L::U mul, add;
+  L::GatherJumps(table, index, mul, add);
+  return mul * s + add;
+}
+
 // Fills `plan` for the W records from `first`; advances the running
 // generator `state` past their draws (without seeds) and fetches their
 // table entries ahead.
@@ -217,10 +227,17 @@ template <typename L>
   if (plan.SurvivorBits == 0 || !t.Draws) return;
   U states;
   if (run.Seeds) {
-    // The seeds of records that do not sample are stale: their lanes get 0.
-    U mul, add, base;
-    L::LoadSeeds(run.Seeds + first, run.Bases, mul, add, base);
-    states = (mul * base + add) & (U)plan.Survives;
+    // SeededState lane by lane; the upper digits only where some lane has
+    // them. The seeds of records that do not sample are stale: their lanes get 0.
+    constexpr int kDigit = DrawJumpTable::kDigitBits;
+    const U seed = L::LoadU(run.Seeds + first);
+    const U index = seed & kDrawIndexMask;
+    states = JumpLanes<L>(kDrawJumps.Low, index & DrawJumpTable::kDigitMask, L::Lookup16(run.Bases, seed >> kDrawIndexBits));
+    if (L::Bits((index >> kDigit) != 0u)) {
+      states = JumpLanes<L>(kDrawJumps.Middle, index >> kDigit & DrawJumpTable::kDigitMask, states);
+      if (L::Bits((index >> 2 * kDigit) != 0u)) states = JumpLanes<L>(kDrawJumps.High, index >> 2 * kDigit, states);
+    }
+    states &= (U)plan.Survives;
   } else {
     const U below = L::CountsBelow(plan.SurvivorBits);
     states = L::Lookup8(kDrawPowers.Mul, below) * state + L::Lookup8(kDrawPowers.Add, below);

@@ -98,7 +98,7 @@ bool ParticleSystem::AllocatePool(size_t count) {
   SurvivorsKnown_ = false;
   // The fast paths' scratch is optional: without it the plain paths run.
   if (count >= kFastPathMinSlots) {
-    StepSeeds_.reset(new (std::nothrow) DrawSeed[count]());
+    StepSeeds_.reset(count <= kMaxSeededRecords ? new (std::nothrow) DrawSeed[count]() : nullptr);
     SortWords_.reset(new (std::nothrow) uint64_t[2 * count]);
     if (!Sampler_) Sampler_.reset(new (std::nothrow) FastForceSampler);
     if (count >= kParallelMinSlots && !Helper_ && std::thread::hardware_concurrency() >= 2) {
@@ -356,7 +356,7 @@ void ParticleSystem::WalkSurvivors(const StepContext& c, const DrawPlan& plan, H
       if (i + kPrefetchAhead < end) __builtin_prefetch(&pool[i + kPrefetchAhead]->Age);
       const Particle* p = pool[i];
       if (c.SurvivesAgeing(p->Age)) {
-        if (plan.Seeded) seeds[p - records] = {mul, add, static_cast<uint32_t>(k)};
+        if (plan.Seeded) seeds[p - records] = MakeDrawSeed(sampling, static_cast<uint32_t>(k));
         mul = mul * kTwoDrawsMul;
         add = add * kTwoDrawsMul + kTwoDrawsAdd;
         ++sampling;
@@ -550,7 +550,7 @@ void ParticleSystem::SortWithWords(const Vec3& axis) {
       Pool[i] = records + record;
       inRecordOrder &= record == i;
       if (MarkOfWord(word)) {
-        if (seeds) seeds[record] = {mul, add, static_cast<uint32_t>(k)};
+        if (seeds) seeds[record] = MakeDrawSeed(sampling, static_cast<uint32_t>(k));
         mul = mul * kTwoDrawsMul;
         add = add * kTwoDrawsMul + kTwoDrawsAdd;
         ++sampling;

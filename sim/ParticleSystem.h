@@ -280,8 +280,8 @@ class ParticleSystem {
   // changes it).
   bool PoolInRecordOrder_ = true;
   // Per record: where its draws start in the random sequence (see PlanDraws).
-  // Zeroed at first: the wide step loads the seeds of records that do not
-  // sample too (and ignores them), so every Piece must be a valid one.
+  // The wide step loads the seeds of records that do not sample too (and
+  // ignores them): every value names a valid piece and index.
   std::unique_ptr<DrawSeed[]> StepSeeds_;
   std::unique_ptr<uint64_t[]> SortWords_;  // two halves: words, scratch
   std::unique_ptr<FastForceSampler> Sampler_;

@@ -3,6 +3,8 @@
 #include "sim/FastForceSampler.h"
 #include "sim/ParticleStep.h"
 
+constinit const DrawJumpTable kDrawJumps;
+
 uint32_t StepRecordRun(RecordRun& run, const StepContext& c, const FastForceSampler& sampler, StepPath path) {
   uint32_t living = 0;
   if (path == StepPath::Avx512) living = StepRecordGroupsAvx512(run, c, sampler.Terms());
@@ -17,10 +19,9 @@ uint32_t StepRecordRun(RecordRun& run, const StepContext& c, const FastForceSamp
   if (run.Seeds) {
     // Only the records that sample have a seed.
     for (size_t m = run.Begin; m < run.End; ++m) {
-      const DrawSeed& s = run.Seeds[m];
       count(StepParticle(records[m], c,
                          [&] {
-                           uint32_t state = s.Mul * run.Bases[s.Piece] + s.Add;
+                           uint32_t state = SeededState(run.Seeds[m], run.Bases);
                            return sampler.Sample(state);
                          }),
             records[m]);

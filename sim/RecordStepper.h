@@ -8,19 +8,67 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "sim/Particle.h"
+#include "sim/Random.h"
 #include "sim/StepPath.h"
 
 struct StepContext;
 struct SampleTerms;
 class FastForceSampler;
 
-// A record's draws start at state Mul * bases[Piece] + Add.
-inline constexpr size_t kMaxDrawPieces = 16;  // Piece is below it
-struct DrawSeed {
-  uint32_t Mul, Add, Piece;
+// A record's draws start where its piece's start state goes in 2 x Index
+// draws (it is the Index-th of the piece's records to sample, from 0): Index
+// in the low kDrawIndexBits bits, the piece above them. Four bytes, not the
+// jump itself: the sort writes every record's seed at a random place, and
+// seeds this small stay within a core's own cache for large pools.
+using DrawSeed = uint32_t;
+inline constexpr size_t kMaxDrawPieces = 16;  // pieces are below it
+inline constexpr int kDrawIndexBits = 28;
+inline constexpr uint32_t kDrawIndexMask = (uint32_t(1) << kDrawIndexBits) - 1;
+inline constexpr size_t kMaxSeededRecords = size_t(1) << kDrawIndexBits;  // larger pools draw unseeded
+constexpr DrawSeed MakeDrawSeed(uint32_t index, uint32_t piece) { return index | piece << kDrawIndexBits; }
+
+// The generator's state after 2 x n draws from s: Mul * s + Add.
+struct DrawJump {
+  uint32_t Mul, Add;
 };
+// The jumps of a seed's Index, in three digits of 10 bits: Low[d] jumps
+// n = d, Middle[d] n = d << 10, High[d] n = d << 20. The jumps commute.
+struct DrawJumpTable {
+  static constexpr int kDigitBits = 10;
+  static constexpr uint32_t kDigitMask = (uint32_t(1) << kDigitBits) - 1;
+  DrawJump Low[1 << kDigitBits], Middle[1 << kDigitBits], High[1 << (kDrawIndexBits - 2 * kDigitBits)];
+  constexpr DrawJumpTable() : Low(), Middle(), High() {
+    const uint32_t a = vornidax_random::kMultiplier, c = vornidax_random::kIncrement;
+    DrawJump unit = {a * a, c * a + c};  // two draws
+    for (DrawJump* digits : {Low, Middle, High}) {
+      const size_t count = digits == High ? std::size(High) : std::size(Low);
+      digits[0] = {1, 0};
+      for (size_t d = 1; d < count; ++d) {
+        digits[d] = {digits[d - 1].Mul * unit.Mul, digits[d - 1].Add * unit.Mul + unit.Add};
+      }
+      // The next digit's unit: this digit's unit taken 1 << kDigitBits times.
+      for (int k = 0; k < kDigitBits; ++k) unit = {unit.Mul * unit.Mul, unit.Add * unit.Mul + unit.Add};
+    }
+  }
+};
+// One table for the whole program (RecordStepper.cpp): the wide units may
+// share no definition with the others.
+extern const DrawJumpTable kDrawJumps;
+
+// Where the draws of a record with `seed` start, with each piece's start state in `bases`.
+inline uint32_t SeededState(DrawSeed seed, const uint32_t* bases) {
+  const uint32_t index = seed & kDrawIndexMask;
+  const DrawJump& low = kDrawJumps.Low[index & DrawJumpTable::kDigitMask];
+  const DrawJump& middle = kDrawJumps.Middle[index >> DrawJumpTable::kDigitBits & DrawJumpTable::kDigitMask];
+  const DrawJump& high = kDrawJumps.High[index >> 2 * DrawJumpTable::kDigitBits];
+  uint32_t state = bases[seed >> kDrawIndexBits];
+  state = low.Mul * state + low.Add;
+  state = middle.Mul * state + middle.Add;
+  return high.Mul * state + high.Add;
+}
 
 struct RecordRun {
   Particle* Records = nullptr;  // the whole block; the run is [Begin, End)

@@ -35,12 +35,15 @@ struct Avx2Lanes {
     const __m256i all = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table));
     return (U)_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(all, _mm256_castsi128_si256((__m128i)index)));
   }
-  [[gnu::always_inline]] static void LoadSeeds(const DrawSeed* seeds, const uint32_t* bases, U& mul, U& add, U& base) {
-    const int* const s = reinterpret_cast<const int*>(seeds);
-    const __m128i at = _mm_setr_epi32(0, 3, 6, 9);
-    mul = (U)_mm_i32gather_epi32(s, at, 4);
-    add = (U)_mm_i32gather_epi32(s + 1, at, 4);
-    base = Gather(bases, (U)_mm_i32gather_epi32(s + 2, at, 4));
+  [[gnu::always_inline]] static U LoadU(const uint32_t* p) { return (U)_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  [[gnu::always_inline]] static U Lookup16(const uint32_t* table, U index) { return Gather(table, index); }
+  // A jump is 8 bytes: one 64-bit gather, its halves parted by one shuffle.
+  [[gnu::always_inline]] static void GatherJumps(const DrawJump* table, U index, U& mul, U& add) {
+    static_assert(sizeof(DrawJump) == 8 && offsetof(DrawJump, Add) == 4);
+    const __m256i jumps = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(table), (__m128i)index, 8);
+    const __m256i halves = _mm256_permutevar8x32_epi32(jumps, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    mul = (U)_mm256_castsi256_si128(halves);
+    add = (U)_mm256_extracti128_si256(halves, 1);
   }
   [[gnu::always_inline]] static U CountsBelow(unsigned bits) {
     return (U)_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(kCountsBelow.Of[bits])));

@@ -27,18 +27,17 @@ struct Avx512Lanes {
   [[gnu::always_inline]] static U Lookup8(const uint32_t* table, U index) {
     return (U)_mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table)), (__m256i)index);
   }
-  // The eight seeds are 24 words in a row: two loads and three shuffles.
-  [[gnu::always_inline]] static void LoadSeeds(const DrawSeed* seeds, const uint32_t* bases, U& mul, U& add, U& base) {
-    static_assert(sizeof(DrawSeed) == 12);
-    const int* const s = reinterpret_cast<const int*>(seeds);
-    const __m512i first = _mm512_loadu_si512(s);
-    const __m512i rest = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 16)));
-    const __m512i muls = _mm512_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m512i one = _mm512_set1_epi32(1);
-    mul = (U)_mm512_castsi512_si256(_mm512_permutex2var_epi32(first, muls, rest));
-    add = (U)_mm512_castsi512_si256(_mm512_permutex2var_epi32(first, _mm512_add_epi32(muls, one), rest));
-    const __m512i piece = _mm512_permutex2var_epi32(first, _mm512_add_epi32(muls, _mm512_add_epi32(one, one)), rest);
-    base = (U)_mm512_castsi512_si256(_mm512_permutexvar_epi32(piece, _mm512_loadu_si512(bases)));
+  [[gnu::always_inline]] static U LoadU(const uint32_t* p) { return (U)_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  [[gnu::always_inline]] static U Lookup16(const uint32_t* table, U index) {
+    return (U)_mm512_castsi512_si256(
+        _mm512_permutexvar_epi32(_mm512_castsi256_si512((__m256i)index), _mm512_loadu_si512(table)));
+  }
+  // A jump is 8 bytes: one 64-bit gather, split into its halves.
+  [[gnu::always_inline]] static void GatherJumps(const DrawJump* table, U index, U& mul, U& add) {
+    static_assert(sizeof(DrawJump) == 8 && offsetof(DrawJump, Add) == 4);
+    const __m512i jumps = _mm512_i32gather_epi64((__m256i)index, table, 8);
+    mul = (U)_mm512_cvtepi64_epi32(jumps);
+    add = (U)_mm512_cvtepi64_epi32(_mm512_srli_epi64(jumps, 32));
   }
   [[gnu::always_inline]] static U CountsBelow(unsigned bits) {
     return (U)_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(kCountsBelow.Of[bits])));
