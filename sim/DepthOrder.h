@@ -147,15 +147,37 @@ template <typename FullKey>
 void FinishFixedKeyOrder(uint64_t* words, size_t count, FullKey&& fullKey) {
   constexpr int kShift = 64 - kFixedSortedBits;
   constexpr uint64_t kReservedPrefix = uint64_t(kNotANumberWordKey) << kPayloadBits >> kShift;
-  for (size_t i = 0; i + 1 < count;) {
-    const uint64_t prefix = words[i] >> kShift;
-    if (prefix >= kReservedPrefix) break;  // the rest: not-a-number, then dead
-    size_t j = i + 1;
-    while (j < count && words[j] >> kShift == prefix) ++j;
-    if (j - i > 1) {
-      std::sort(words + i, words + j);
-      OrderTiedRuns(words + i, j - i, fullKey);
+  // The numbers; after them not-a-number, then dead.
+  const size_t end = static_cast<size_t>(
+      std::partition_point(words, words + count, [](uint64_t w) { return w >> kShift < kReservedPrefix; }) - words);
+  auto sharesNext = [words](size_t i) { return ((words[i] ^ words[i + 1]) >> kShift) == 0; };
+  size_t i = 0;
+  while (i + 1 < end) {
+    // Most words share nothing with the next: pass them four at a time,
+    // with one branch for the four.
+    while (i + 4 < end) {
+      const uint64_t a = (words[i] ^ words[i + 1]) >> kShift, b = (words[i + 1] ^ words[i + 2]) >> kShift;
+      const uint64_t c = (words[i + 2] ^ words[i + 3]) >> kShift, d = (words[i + 3] ^ words[i + 4]) >> kShift;
+      if (std::min(std::min(a, b), std::min(c, d)) == 0) break;
+      i += 4;
     }
+    if (!sharesNext(i)) {
+      ++i;
+      continue;
+    }
+    size_t j = i + 2;
+    while (j < end && sharesNext(j - 1)) ++j;
+    if (j - i == 2) {
+      // Most runs are pairs, most of whose keys differ.
+      if (words[i] > words[i + 1]) std::swap(words[i], words[i + 1]);
+      if (words[i] >> kPayloadBits != words[i + 1] >> kPayloadBits) {
+        i = j;
+        continue;
+      }
+    } else {
+      std::sort(words + i, words + j);
+    }
+    OrderTiedRuns(words + i, j - i, fullKey);
     i = j;
   }
 }

@@ -294,10 +294,6 @@ uint32_t ParticleSystem::StepPool(bool& allAlive) {
   return living;
 }
 
-namespace {
-constexpr uint32_t kTwoDrawsMul = vornidax_random::kMultiplier * vornidax_random::kMultiplier;
-constexpr uint32_t kTwoDrawsAdd = vornidax_random::kIncrement * vornidax_random::kMultiplier + vornidax_random::kIncrement;
-}  // namespace
 
 bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
   const size_t count = Pool.size();
@@ -348,22 +344,22 @@ void ParticleSystem::WalkSurvivors(const StepContext& c, const DrawPlan& plan, H
   Particle* const* const pool = Pool.data();
   DrawSeed* const seeds = StepSeeds_.get();
   uint32_t survivors[kPieces] = {};
-  // seed = Mul * base[Piece] + Add for every particle that will sample.
+  // A seed for every particle that will sample (see DrawSeed); the piece's
+  // draws move the generator on by two for each.
   auto walkPiece = [&](size_t k) {
     const size_t begin = PieceStart(k, plan.Pieces, count), end = PieceStart(k + 1, plan.Pieces, count);
-    uint32_t mul = 1, add = 0, sampling = 0;
+    uint32_t sampling = 0;
     for (size_t i = begin; i < end; ++i) {
       if (i + kPrefetchAhead < end) __builtin_prefetch(&pool[i + kPrefetchAhead]->Age);
       const Particle* p = pool[i];
       if (c.SurvivesAgeing(p->Age)) {
         if (plan.Seeded) seeds[p - records] = MakeDrawSeed(sampling, static_cast<uint32_t>(k));
-        mul = mul * kTwoDrawsMul;
-        add = add * kTwoDrawsMul + kTwoDrawsAdd;
         ++sampling;
       }
     }
-    Walk_.Mul[k] = mul;
-    Walk_.Add[k] = add;
+    const DrawJump jump = DrawJumpOf(sampling);
+    Walk_.Mul[k] = jump.Mul;
+    Walk_.Add[k] = jump.Add;
     survivors[k] = sampling;
   };
   if (helper) helper->ForEach(plan.Pieces, walkPiece);
@@ -543,21 +539,22 @@ void ParticleSystem::SortWithWords(const Vec3& axis) {
   bool inRecordOrder = true;
   Walk_.Survivors = 0;
   for (size_t k = 0; k < pieces; ++k) {
-    uint32_t mul = 1, add = 0, sampling = 0;
+    uint32_t sampling = 0;
     for (size_t i = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); i < end; ++i) {
       const uint64_t word = words[i];
       const uint32_t record = RecordOfWord(word);
       Pool[i] = records + record;
       inRecordOrder &= record == i;
-      if (MarkOfWord(word)) {
-        if (seeds) seeds[record] = MakeDrawSeed(sampling, static_cast<uint32_t>(k));
-        mul = mul * kTwoDrawsMul;
-        add = add * kTwoDrawsMul + kTwoDrawsAdd;
-        ++sampling;
-      }
+      // Records that will not sample get a seed too (unused), which spares
+      // the loop a branch.
+      if (seeds) seeds[record] = MakeDrawSeed(sampling, static_cast<uint32_t>(k));
+      sampling += MarkOfWord(word);
     }
-    Walk_.Mul[k] = mul;
-    Walk_.Add[k] = add;
+    if (seeds) {
+      const DrawJump jump = DrawJumpOf(sampling);
+      Walk_.Mul[k] = jump.Mul;
+      Walk_.Add[k] = jump.Add;
+    }
     Walk_.Survivors += sampling;
   }
   PoolInRecordOrder_ = inRecordOrder;

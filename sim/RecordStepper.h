@@ -27,7 +27,8 @@ using DrawSeed = uint32_t;
 inline constexpr size_t kMaxDrawPieces = 16;  // pieces are below it
 inline constexpr int kDrawIndexBits = 28;
 inline constexpr uint32_t kDrawIndexMask = (uint32_t(1) << kDrawIndexBits) - 1;
-inline constexpr size_t kMaxSeededRecords = size_t(1) << kDrawIndexBits;  // larger pools draw unseeded
+// Larger pools draw unseeded: a piece's count of sampling records fits an index.
+inline constexpr size_t kMaxSeededRecords = kDrawIndexMask;
 constexpr DrawSeed MakeDrawSeed(uint32_t index, uint32_t piece) { return index | piece << kDrawIndexBits; }
 
 // The generator's state after 2 x n draws from s: Mul * s + Add.
@@ -58,16 +59,19 @@ struct DrawJumpTable {
 // share no definition with the others.
 extern const DrawJumpTable kDrawJumps;
 
+// The jump over 2 x n draws, for n up to kDrawIndexMask.
+inline DrawJump DrawJumpOf(uint32_t n) {
+  const DrawJump& low = kDrawJumps.Low[n & DrawJumpTable::kDigitMask];
+  const DrawJump& middle = kDrawJumps.Middle[n >> DrawJumpTable::kDigitBits & DrawJumpTable::kDigitMask];
+  const DrawJump& high = kDrawJumps.High[n >> 2 * DrawJumpTable::kDigitBits];
+  const DrawJump lowThenMiddle = {low.Mul * middle.Mul, low.Add * middle.Mul + middle.Add};
+  return {lowThenMiddle.Mul * high.Mul, lowThenMiddle.Add * high.Mul + high.Add};
+}
+
 // Where the draws of a record with `seed` start, with each piece's start state in `bases`.
 inline uint32_t SeededState(DrawSeed seed, const uint32_t* bases) {
-  const uint32_t index = seed & kDrawIndexMask;
-  const DrawJump& low = kDrawJumps.Low[index & DrawJumpTable::kDigitMask];
-  const DrawJump& middle = kDrawJumps.Middle[index >> DrawJumpTable::kDigitBits & DrawJumpTable::kDigitMask];
-  const DrawJump& high = kDrawJumps.High[index >> 2 * DrawJumpTable::kDigitBits];
-  uint32_t state = bases[seed >> kDrawIndexBits];
-  state = low.Mul * state + low.Add;
-  state = middle.Mul * state + middle.Add;
-  return high.Mul * state + high.Add;
+  const DrawJump jump = DrawJumpOf(seed & kDrawIndexMask);
+  return jump.Mul * bases[seed >> kDrawIndexBits] + jump.Add;
 }
 
 struct RecordRun {
