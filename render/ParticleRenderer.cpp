@@ -3,8 +3,10 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "render/ClipRuns.h"
+#include "render/GuardBand.h"
 #include "render/ParticleVertexBuffer.h"
 #include "sim/ParticleSystem.h"
 
@@ -44,6 +46,13 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   Vec3 right = system.BillboardRight;
   Vec3 up = system.BillboardUp;
   Vec3 r, u;
+  // Between a reset and the next Restart the pool can be shorter than
+  // NumParticles: never read past its end.
+  const size_t count = std::min<size_t>(system.NumParticles, system.PoolSize());
+  // Pools drawn in one call keep Mesa's choice of clipping as it was, and
+  // with it their pictures bit for bit (see ClipRuns.h).
+  std::optional<GuardBand> guardBand;
+  if (count > ClipRuns::kOneDrawSquares) guardBand.emplace();
   const ViewVolume volume = ViewVolume::OfCurrentMatrices();
   ViewVolume::Reach reach;
   if (!sizeByAge) {
@@ -53,9 +62,6 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   }
   ClipRuns runs;
 
-  // Between a reset and the next Restart the pool can be shorter than
-  // NumParticles: never read past its end.
-  const size_t count = std::min<size_t>(system.NumParticles, system.PoolSize());
   ParticleVertex* const first = vertices.Begin(count * 4);
   ParticleVertex* next = first;
   for (size_t slot = 0; first && slot < count; ++slot) {
@@ -84,5 +90,6 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
     next += 4;
   }
   if (first) vertices.DrawQuads(static_cast<size_t>(next - first), runs.TakeDrawStarts());
+  guardBand.reset();
   glPopAttrib();
 }
