@@ -49,8 +49,9 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   // Between a reset and the next Restart the pool can be shorter than
   // NumParticles: never read past its end.
   const size_t count = std::min<size_t>(system.NumParticles, system.PoolSize());
-  // Pools drawn in one call keep Mesa's choice of clipping as it was, and
-  // with it their pictures bit for bit (see ClipRuns.h).
+  // Only for squares drawn in several calls: those drawn in one keep Mesa's
+  // choice of clipping as it was, and with it their pictures bit for bit
+  // (see ClipRuns.h). Their count is known after the loop.
   std::optional<GuardBand> guardBand;
   if (count > ClipRuns::kOneDrawSquares) guardBand.emplace();
   const ViewVolume volume = ViewVolume::OfCurrentMatrices();
@@ -89,7 +90,9 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
     WriteQuad(next, p.Position, r, u);
     next += 4;
   }
-  if (first) vertices.DrawQuads(static_cast<size_t>(next - first), runs.TakeDrawStarts());
+  const size_t squares = static_cast<size_t>(next - first) / 4;
+  if (squares <= ClipRuns::kOneDrawSquares) guardBand.reset();
+  if (first) vertices.DrawQuads(squares * 4, runs.TakeDrawStarts());
   guardBand.reset();
   glPopAttrib();
 }
