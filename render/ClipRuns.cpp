@@ -47,6 +47,17 @@ bool ViewVolume::Holds(const Vec3& centre, const Reach& reach) const {
          std::fabs(clip[2]) + reach.Z <= w;
 }
 
+bool ViewVolume::HoldsBox(const Vec3& low, const Vec3& high) const {
+  for (int corner = 0; corner < 8; ++corner) {
+    const double v[3] = {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z};
+    double clip[4];
+    for (int row = 0; row < 4; ++row) clip[row] = M[row] * v[0] + M[4 + row] * v[1] + M[8 + row] * v[2] + M[12 + row];
+    const double w = clip[3] * (1 - kMargin);
+    if (!(w > 0 && std::fabs(clip[0]) <= w && std::fabs(clip[1]) <= w && std::fabs(clip[2]) <= w)) return false;
+  }
+  return true;
+}
+
 std::vector<size_t> ClipRuns::TakeDrawStarts() {
   std::vector<size_t> starts;
   const size_t count = Inside.size();

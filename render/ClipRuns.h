@@ -31,6 +31,9 @@ class ViewVolume {
   Reach ReachOf(const Vec3& right, const Vec3& up) const;
   // Whether the square around `centre` lies inside with all its corners.
   bool Holds(const Vec3& centre, const Reach& reach) const;
+  // Whether the box from `low` to `high` lies inside with all its corners
+  // (and with them everything in it).
+  bool HoldsBox(const Vec3& low, const Vec3& high) const;
 
  private:
   double M[16] = {};  // column-major, as GL keeps it

@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <vector>
 
 #include "render/ClipRuns.h"
 #include "render/GuardBand.h"
@@ -43,9 +45,28 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   const double maxAge = static_cast<double>(system.MaxAge);
   const bool sizeByAge = system.MaxAge != 0;
   const bool local = system.OrientationType == OrientationType::Local;
-  Vec3 right = system.BillboardRight;
-  Vec3 up = system.BillboardUp;
-  Vec3 r, u;
+  const Vec3 fixedR = system.BillboardRight * startSize, fixedU = system.BillboardUp * startSize;
+  // The half-edge vectors of a living particle's square.
+  auto squareOf = [&](const Particle& p, Vec3& r, Vec3& u) {
+    if (!local && !sizeByAge) {
+      r = fixedR;
+      u = fixedU;
+      return;
+    }
+    Vec3 right = system.BillboardRight, up = system.BillboardUp;
+    if (local) {
+      right = p.Direction.Cross(normal);
+      right.Normalize();
+      up = p.Direction;
+    }
+    double size = startSize;
+    if (sizeByAge) {
+      const double fraction = static_cast<double>(p.Age) / maxAge;
+      size = startSize + fraction * sizeChange;
+    }
+    r = right * size;
+    u = up * size;
+  };
   // Between a reset and the next Restart the pool can be shorter than
   // NumParticles: never read past its end.
   const size_t count = std::min<size_t>(system.NumParticles, system.PoolSize());
@@ -54,45 +75,44 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   // (see ClipRuns.h). Their count is known after the loop.
   std::optional<GuardBand> guardBand;
   if (count > ClipRuns::kOneDrawSquares) guardBand.emplace();
-  const ViewVolume volume = ViewVolume::OfCurrentMatrices();
-  ViewVolume::Reach reach;
-  if (!sizeByAge) {
-    r = right * startSize;
-    u = up * startSize;
-    reach = volume.ReachOf(r, u);
-  }
-  ClipRuns runs;
 
+  // The squares, and a box around all their corners: where the view holds
+  // the box, it holds every square, and they are one draw.
+  Vec3 low(HUGE_VAL, HUGE_VAL, HUGE_VAL), high(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
+  bool finite = true;  // every centre and reach, so that the box means something
   ParticleVertex* const first = vertices.Begin(count * 4);
   ParticleVertex* next = first;
+  Vec3 r, u;
   for (size_t slot = 0; first && slot < count; ++slot) {
     const Particle& p = system.ParticleAt(slot);
     if (p.Age == 0) continue;
-    if (local) {
-      Vec3 localRight = p.Direction.Cross(normal);
-      localRight.Normalize();
-      if (sizeByAge) {
-        right = localRight;
-        up = p.Direction;
-      } else {
-        r = localRight * startSize;
-        u = p.Direction * startSize;
-      }
-    }
-    if (sizeByAge) {
-      const double fraction = static_cast<double>(p.Age) / maxAge;
-      const double size = startSize + fraction * sizeChange;
-      r = right * size;
-      u = up * size;
-    }
-    if (local || sizeByAge) reach = volume.ReachOf(r, u);
-    runs.Add(volume.Holds(p.Position, reach));
+    squareOf(p, r, u);
+    const Vec3 reach(std::fabs(r.x) + std::fabs(u.x), std::fabs(r.y) + std::fabs(u.y), std::fabs(r.z) + std::fabs(u.z));
+    const Vec3& c = p.Position;
+    low = Vec3(std::min(low.x, c.x - reach.x), std::min(low.y, c.y - reach.y), std::min(low.z, c.z - reach.z));
+    high = Vec3(std::max(high.x, c.x + reach.x), std::max(high.y, c.y + reach.y), std::max(high.z, c.z + reach.z));
+    const double sum = (c.x + c.y) + (c.z + reach.x) + (reach.y + reach.z);
+    finite &= sum - sum == 0;
     WriteQuad(next, p.Position, r, u);
     next += 4;
   }
   const size_t squares = static_cast<size_t>(next - first) / 4;
-  if (squares <= ClipRuns::kOneDrawSquares) guardBand.reset();
-  if (first) vertices.DrawQuads(squares * 4, runs.TakeDrawStarts());
+  std::vector<size_t> drawStarts{0};
+  if (squares <= ClipRuns::kOneDrawSquares) {
+    guardBand.reset();
+  } else if (!finite || !ViewVolume::OfCurrentMatrices().HoldsBox(low, high)) {
+    // Square by square, in the order drawn.
+    const ViewVolume volume = ViewVolume::OfCurrentMatrices();
+    ClipRuns runs;
+    for (size_t slot = 0; slot < count; ++slot) {
+      const Particle& p = system.ParticleAt(slot);
+      if (p.Age == 0) continue;
+      squareOf(p, r, u);
+      runs.Add(volume.Holds(p.Position, volume.ReachOf(r, u)));
+    }
+    drawStarts = runs.TakeDrawStarts();
+  }
+  if (first) vertices.DrawQuads(squares * 4, drawStarts);
   guardBand.reset();
   glPopAttrib();
 }

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <vector>
 
 #include "OffscreenFixture.h"
@@ -80,4 +81,27 @@ TEST_F(OffscreenTest, ViewVolumeHoldsOnlySquaresSurelyInside) {
   EXPECT_TRUE(view.Holds(Vec3(0, 0, 0), square));
   EXPECT_FALSE(view.Holds(Vec3(0, 8, 0), square));    // its right edge past the view's (8.28)
   EXPECT_FALSE(view.Holds(Vec3(40, 0, 0), square));   // behind the eye
+}
+
+TEST_F(OffscreenTest, ViewVolumeHoldsBoxesWhoseEveryCornerIsInside) {
+  Camera.Eye = Vec3(20, 0, 0);
+  Camera.Up = Vec3(0, 0, 1);
+  Camera.Apply();
+  const ViewVolume view = ViewVolume::OfCurrentMatrices();
+  const double nan = std::nan("");
+  struct Case {
+    Vec3 low, high;
+    bool holds;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{-2, -2, -2}, {2, 2, 2}, true, "around the middle"},
+      {{-2, -2, -2}, {2, 8, 2}, false, "one side past the view's right edge (8.28 at x = 0)"},
+      {{-2, -2, -2}, {2, 2, 20}, false, "past the top"},
+      {{-2, -2, -2}, {30, 2, 2}, false, "reaching behind the eye"},
+      {{35, -1, -1}, {40, 1, 1}, false, "wholly behind the eye"},
+      {{-2, -2, nan}, {2, 2, 2}, false, "a corner that is not a number"},
+      {{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, false, "empty"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(view.HoldsBox(c.low, c.high), c.holds) << c.what;
 }
