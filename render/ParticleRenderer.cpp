@@ -100,9 +100,8 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   std::vector<size_t> drawStarts{0};
   if (squares <= ClipRuns::kOneDrawSquares) {
     guardBand.reset();
-  } else if (!finite || !ViewVolume::OfCurrentMatrices().HoldsBox(low, high)) {
+  } else if (const ViewVolume volume = ViewVolume::OfCurrentMatrices(); !finite || !volume.HoldsBox(low, high)) {
     // Square by square, in the order drawn.
-    const ViewVolume volume = ViewVolume::OfCurrentMatrices();
     ClipRuns runs;
     for (size_t slot = 0; slot < count; ++slot) {
       const Particle& p = system.ParticleAt(slot);

@@ -294,7 +294,6 @@ uint32_t ParticleSystem::StepPool(bool& allAlive) {
   return living;
 }
 
-
 bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
   const size_t count = Pool.size();
   if (count < kFastPathMinSlots || count != NumParticles || !StepSeeds_ || !Sampler_) return false;
