@@ -1,6 +1,7 @@
 #include "sim/ParticleSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 
@@ -17,6 +18,28 @@ namespace {
 // How far ahead walks through the pool order fetch records: sorted pools
 // point all over the record block.
 constexpr size_t kPrefetchAhead = 16;
+
+// The sort words of records [begin, end) (DepthOrder.h): keyed on `scale`
+// where it is usable, marked when the particle will sample in the next step.
+void MakeSortWords(const Particle* records, uint64_t* words, size_t begin, size_t end, const Vec3& axis,
+                   const FixedDepthScale& scale, const StepContext& c) {
+  const bool fixed = scale.Usable();
+  for (size_t m = begin; m < end; ++m) {
+    const Particle& p = records[m];
+    uint32_t key = kDeadWordKey;
+    if (p.Age != 0) {
+      const double depth = Dot(p.Position, axis);
+      key = fixed ? scale.Key(depth) : WordKey(depth);
+    }
+    words[m] = SortWord(key, static_cast<uint32_t>(m), c.SurvivesAgeing(p.Age));
+  }
+}
+
+bool SameBits(const Vec3& a, const Vec3& b) {
+  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) &&
+         std::bit_cast<uint64_t>(a.z) == std::bit_cast<uint64_t>(b.z);
+}
 }  // namespace
 
 ParticleSystem::ParticleSystem() { ResetToDefaults(); }
@@ -247,6 +270,8 @@ int32_t ParticleSystem::Update(uint32_t elapsed) {
   bool allAlive = true;
   while (PendingMilliseconds_ > UpdateStep_) {
     if (steps >= MaxStepsPerUpdate) break;
+    MakeWordsWhileStepping_ = DepthSorted && (PendingMilliseconds_ - UpdateStep_ <= UpdateStep_ ||
+                                              steps + 1 >= MaxStepsPerUpdate);
     living = StepPool(allAlive);
     PendingMilliseconds_ -= UpdateStep_;
     ++steps;
@@ -258,8 +283,10 @@ int32_t ParticleSystem::Update(uint32_t elapsed) {
     if (UpdateStep_ == 0) PendingMilliseconds_ = 0;
     else PendingMilliseconds_ = (PendingMilliseconds_ - 1) % UpdateStep_ + 1;
   }
+  MakeWordsWhileStepping_ = false;
   if (steps >= MaxStepsPerUpdate || !allAlive) RespawnParticles(living);
   if (DepthSorted) SortByDepth();
+  StepMadeSortWords_ = false;
   return steps;
 }
 
@@ -284,6 +311,7 @@ uint32_t ParticleSystem::StepPool(bool& allAlive) {
   uint32_t living = 0;
   if (StepPoolFast(living, allAlive)) return living;
   SurvivorsKnown_ = false;
+  StepMadeSortWords_ = false;
   const StepContext c = MakeStepContext();
   auto sample = [this] { return UpdateForce.SampleStep(UpdateVariation); };
   const size_t slots = std::min<size_t>(NumParticles, Pool.size());
@@ -377,11 +405,15 @@ uint32_t ParticleSystem::StepRecords(const DrawPlan& plan, const StepContext& c,
   const size_t count = Pool.size();
   const StepPath path = ActiveStepPath();
   uint32_t alive[kPieces] = {}, stillSampling[kPieces] = {};
+  const bool makeWords = MakeWordsWhileStepping_ && UsesSortWords();
+  const FixedDepthScale scale = SortScale_;
+  const Vec3 axis = BillboardNormal;
   auto stepPiece = [&](size_t k) {
     RecordRun run;
     run.Records = Records.get();
     run.Begin = PieceStart(k, plan.Pieces, count);
     run.End = PieceStart(k + 1, plan.Pieces, count);
+    const size_t begin = run.Begin;
     run.FetchAhead = count >= kFetchAheadMinSlots;
     if (plan.Seeded) {
       run.Seeds = StepSeeds_.get();
@@ -393,9 +425,12 @@ uint32_t ParticleSystem::StepRecords(const DrawPlan& plan, const StepContext& c,
     alive[k] = StepRecordRun(run, c, *Sampler_, path);
     stillSampling[k] = run.Continuing;
     if (plan.DrawsWhileStepping) vornidax_random::g_state = run.State;
+    if (makeWords) MakeSortWords(Records.get(), SortWords_.get(), begin, run.End, axis, scale, c);
   };
   if (helper) helper->ForEach(plan.Pieces, stepPiece);
   else stepPiece(0);
+  StepMadeSortWords_ = makeWords;
+  WordsMadeAxis_ = axis;
   uint32_t living = 0;
   continuing = 0;
   for (size_t k = 0; k < plan.Pieces; ++k) {
@@ -435,12 +470,17 @@ void ParticleSystem::RespawnParticles(uint32_t living) {
   if (freeSlots < MinNewParticles) return;
   uint32_t born = 0;
   const size_t count = Pool.size();
+  const StepContext c = MakeStepContext();
   for (size_t i = 0; i < count && born < MaxNewParticles; ++i) {
     // After a sort the living stand first, scattered in memory.
     if (i + kPrefetchAhead < count) __builtin_prefetch(&Pool[i + kPrefetchAhead]->Age);
     if (Pool[i]->Age == 0) {
       EmitParticle(static_cast<uint32_t>(i));
       ++born;
+      if (StepMadeSortWords_) {
+        const size_t m = static_cast<size_t>(Pool[i] - Records.get());
+        MakeSortWords(Records.get(), SortWords_.get(), m, m + 1, WordsMadeAxis_, SortScale_, c);
+      }
     }
   }
 }
@@ -448,8 +488,7 @@ void ParticleSystem::RespawnParticles(uint32_t living) {
 void ParticleSystem::SortByDepth() {
   SurvivorsKnown_ = false;
   const Vec3 axis = BillboardNormal;
-  const size_t count = Pool.size();
-  if (SortWords_ && count >= kFastPathMinSlots && count <= kMaxWordRecords) {
+  if (UsesSortWords()) {
     SortWithWords(axis);
     return;
   }
@@ -484,19 +523,14 @@ void ParticleSystem::SortWithWords(const Vec3& axis) {
   // on `scale` where it is usable.
   FixedDepthScale scale = SortScale_;
   auto makeWords = [&](size_t k) {
-    const bool fixed = scale.Usable();
-    for (size_t m = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); m < end; ++m) {
-      const Particle& p = records[m];
-      uint32_t key = kDeadWordKey;
-      if (p.Age != 0) {
-        const double depth = Dot(p.Position, axis);
-        key = fixed ? scale.Key(depth) : WordKey(depth);
-      }
-      words[m] = SortWord(key, static_cast<uint32_t>(m), c.SurvivesAgeing(p.Age));
-    }
+    MakeSortWords(records, words, PieceStart(k, pieces, count), PieceStart(k + 1, pieces, count), axis, scale, c);
   };
+  // The step may have made them along this axis, on this scale.
+  bool made = StepMadeSortWords_ && SameBits(WordsMadeAxis_, axis);
+  StepMadeSortWords_ = false;
   auto sortWords = [&] {
-    if (helper) helper->ForEach(pieces, makeWords);
+    if (made) made = false;
+    else if (helper) helper->ForEach(pieces, makeWords);
     else makeWords(0);
     RadixSortHighBits(words, words + count, count, scale.Usable() ? 64 - kFixedSortedBits : kPayloadBits);
   };

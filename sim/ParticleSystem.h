@@ -268,7 +268,19 @@ class ParticleSystem {
     uint32_t Mul[kPieces], Add[kPieces];
   };
   SurvivorWalk Walk_;
+  // Whether the sort goes by words (SortWithWords) for this pool.
+  bool UsesSortWords() const {
+    return SortWords_ && Pool.size() >= kFastPathMinSlots && Pool.size() <= kMaxWordRecords;
+  }
   void SortWithWords(const Vec3& axis);
+  // The last step of an Update of a depth-sorted large pool makes the sort's
+  // words of each piece of records right after stepping it, while the piece
+  // is still in the core's cache; the sort then takes them instead of
+  // reading every record again. Set by Update for the step it expects last;
+  // WordsMadeAxis_ is the axis they were made along (the billboard normal).
+  bool MakeWordsWhileStepping_ = false;
+  bool StepMadeSortWords_ = false;
+  Vec3 WordsMadeAxis_;
   // The fixed-point scale of the next sort's keys (DepthOrder.h), from the
   // last sort's depths; only a guess, which the sort checks.
   FixedDepthScale SortScale_;
