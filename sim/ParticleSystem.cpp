@@ -1,7 +1,6 @@
 #include "sim/ParticleSystem.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <new>
 
@@ -33,12 +32,6 @@ void MakeSortWords(const Particle* records, uint64_t* words, size_t begin, size_
     }
     words[m] = SortWord(key, static_cast<uint32_t>(m), c.SurvivesAgeing(p.Age));
   }
-}
-
-bool SameBits(const Vec3& a, const Vec3& b) {
-  return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
-         std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y) &&
-         std::bit_cast<uint64_t>(a.z) == std::bit_cast<uint64_t>(b.z);
 }
 }  // namespace
 
@@ -268,11 +261,11 @@ int32_t ParticleSystem::Update(uint32_t elapsed) {
   int32_t steps = 0;
   uint32_t living = 0;
   bool allAlive = true;
-  while (PendingMilliseconds_ > UpdateStep_) {
-    if (steps >= MaxStepsPerUpdate) break;
-    MakeWordsWhileStepping_ = DepthSorted && (PendingMilliseconds_ - UpdateStep_ <= UpdateStep_ ||
-                                              steps + 1 >= MaxStepsPerUpdate);
-    living = StepPool(allAlive);
+  auto stepsOn = [this](uint32_t pending, int32_t done) { return pending > UpdateStep_ && done < MaxStepsPerUpdate; };
+  while (stepsOn(PendingMilliseconds_, steps)) {
+    // The sort's words are wanted from the last step only.
+    const bool last = !stepsOn(PendingMilliseconds_ - UpdateStep_, steps + 1);
+    living = StepPool(allAlive, DepthSorted && last);
     PendingMilliseconds_ -= UpdateStep_;
     ++steps;
   }
@@ -283,7 +276,6 @@ int32_t ParticleSystem::Update(uint32_t elapsed) {
     if (UpdateStep_ == 0) PendingMilliseconds_ = 0;
     else PendingMilliseconds_ = (PendingMilliseconds_ - 1) % UpdateStep_ + 1;
   }
-  MakeWordsWhileStepping_ = false;
   if (steps >= MaxStepsPerUpdate || !allAlive) RespawnParticles(living);
   if (DepthSorted) SortByDepth();
   StepMadeSortWords_ = false;
@@ -307,9 +299,9 @@ StepContext ParticleSystem::MakeStepContext() const {
   return c;
 }
 
-uint32_t ParticleSystem::StepPool(bool& allAlive) {
+uint32_t ParticleSystem::StepPool(bool& allAlive, bool makeSortWords) {
   uint32_t living = 0;
-  if (StepPoolFast(living, allAlive)) return living;
+  if (StepPoolFast(living, allAlive, makeSortWords)) return living;
   SurvivorsKnown_ = false;
   StepMadeSortWords_ = false;
   const StepContext c = MakeStepContext();
@@ -322,7 +314,7 @@ uint32_t ParticleSystem::StepPool(bool& allAlive) {
   return living;
 }
 
-bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
+bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive, bool makeSortWords) {
   const size_t count = Pool.size();
   if (count < kFastPathMinSlots || count != NumParticles || !StepSeeds_ || !Sampler_) return false;
   if (!Sampler_->Prepare(UpdateForce, UpdateVariation)) return false;
@@ -330,7 +322,7 @@ bool ParticleSystem::StepPoolFast(uint32_t& living, bool& allAlive) {
   HelperThread* const helper = Helper_ && Helper_->Running() ? Helper_.get() : nullptr;
   const DrawPlan plan = PlanDraws(c, helper);
   uint32_t continuing = 0;
-  living = StepRecords(plan, c, helper, continuing);
+  living = StepRecords(plan, c, helper, makeSortWords && UsesSortWords(), continuing);
   if (living != count) allAlive = false;
   SurvivorsKnown_ = SurvivorsKnown_ && (continuing == Walk_.Survivors);
   return true;
@@ -401,11 +393,10 @@ void ParticleSystem::WalkSurvivors(const StepContext& c, const DrawPlan& plan, H
 }
 
 uint32_t ParticleSystem::StepRecords(const DrawPlan& plan, const StepContext& c, HelperThread* helper,
-                                     uint32_t& continuing) {
+                                     bool makeWords, uint32_t& continuing) {
   const size_t count = Pool.size();
   const StepPath path = ActiveStepPath();
   uint32_t alive[kPieces] = {}, stillSampling[kPieces] = {};
-  const bool makeWords = MakeWordsWhileStepping_ && UsesSortWords();
   const FixedDepthScale scale = SortScale_;
   const Vec3 axis = BillboardNormal;
   auto stepPiece = [&](size_t k) {
@@ -430,7 +421,6 @@ uint32_t ParticleSystem::StepRecords(const DrawPlan& plan, const StepContext& c,
   if (helper) helper->ForEach(plan.Pieces, stepPiece);
   else stepPiece(0);
   StepMadeSortWords_ = makeWords;
-  WordsMadeAxis_ = axis;
   uint32_t living = 0;
   continuing = 0;
   for (size_t k = 0; k < plan.Pieces; ++k) {
@@ -479,7 +469,7 @@ void ParticleSystem::RespawnParticles(uint32_t living) {
       ++born;
       if (StepMadeSortWords_) {
         const size_t m = static_cast<size_t>(Pool[i] - Records.get());
-        MakeSortWords(Records.get(), SortWords_.get(), m, m + 1, WordsMadeAxis_, SortScale_, c);
+        MakeSortWords(Records.get(), SortWords_.get(), m, m + 1, BillboardNormal, SortScale_, c);
       }
     }
   }
@@ -525,8 +515,8 @@ void ParticleSystem::SortWithWords(const Vec3& axis) {
   auto makeWords = [&](size_t k) {
     MakeSortWords(records, words, PieceStart(k, pieces, count), PieceStart(k + 1, pieces, count), axis, scale, c);
   };
-  // The step may have made them along this axis, on this scale.
-  bool made = StepMadeSortWords_ && SameBits(WordsMadeAxis_, axis);
+  // The update's last step may have made them (on this scale, along this axis).
+  bool made = StepMadeSortWords_;
   StepMadeSortWords_ = false;
   auto sortWords = [&] {
     if (made) made = false;

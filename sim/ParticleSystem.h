@@ -226,10 +226,12 @@ class ParticleSystem {
   bool AllocatePool(size_t count);
   StepContext MakeStepContext() const;
   // One fixed step of every slot; returns the living, clears allAlive on a death.
-  uint32_t StepPool(bool& allAlive);
+  // `makeSortWords`: the step is the update's last of a depth-sorted pool
+  // (see StepMadeSortWords_).
+  uint32_t StepPool(bool& allAlive, bool makeSortWords);
   // The same for large pools (false when they cannot take it): plan where
   // each record's draws start, then step the records in memory order.
-  bool StepPoolFast(uint32_t& living, bool& allAlive);
+  bool StepPoolFast(uint32_t& living, bool& allAlive, bool makeSortWords);
   // Pieces that large pools are cut into for the two threads.
   static constexpr size_t kPieces = 16;
   // Pools of 2.6 MB and more: larger than a core's own cache.
@@ -252,7 +254,8 @@ class ParticleSystem {
   void WalkSurvivors(const StepContext& c, const DrawPlan& plan, HelperThread* helper);
   // Steps the records as planned; returns the living. `continuing` gets how
   // many of them survive the next step's ageing.
-  uint32_t StepRecords(const DrawPlan& plan, const StepContext& c, HelperThread* helper, uint32_t& continuing);
+  uint32_t StepRecords(const DrawPlan& plan, const StepContext& c, HelperThread* helper, bool makeWords,
+                       uint32_t& continuing);
 
   // What the last walk of PlanDraws found, kept while it stays true: a step
   // after which exactly the particles that sampled will sample again (none
@@ -275,12 +278,10 @@ class ParticleSystem {
   void SortWithWords(const Vec3& axis);
   // The last step of an Update of a depth-sorted large pool makes the sort's
   // words of each piece of records right after stepping it, while the piece
-  // is still in the core's cache; the sort then takes them instead of
-  // reading every record again. Set by Update for the step it expects last;
-  // WordsMadeAxis_ is the axis they were made along (the billboard normal).
-  bool MakeWordsWhileStepping_ = false;
+  // is still in the core's cache; the births after it add theirs, and the
+  // sort then takes them instead of reading every record again. True only
+  // between that step and the update's sort.
   bool StepMadeSortWords_ = false;
-  Vec3 WordsMadeAxis_;
   // The fixed-point scale of the next sort's keys (DepthOrder.h), from the
   // last sort's depths; only a guess, which the sort checks.
   FixedDepthScale SortScale_;
