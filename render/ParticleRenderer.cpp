@@ -9,6 +9,7 @@
 
 #include "render/ClipRuns.h"
 #include "render/GuardBand.h"
+#include "render/LocalRights.h"
 #include "render/ParticleVertexBuffer.h"
 #include "sim/ParticleSystem.h"
 
@@ -46,8 +47,9 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   const bool sizeByAge = system.MaxAge != 0;
   const bool local = system.OrientationType == OrientationType::Local;
   const Vec3 fixedR = system.BillboardRight * startSize, fixedU = system.BillboardUp * startSize;
-  // The half-edge vectors of a living particle's square.
-  auto squareOf = [&](const Particle& p, Vec3& r, Vec3& u) {
+  // The half-edge vectors of a living particle's square; under Local
+  // orientation `localRight` is its unit right vector (LocalRights.h).
+  auto squareOf = [&](const Particle& p, const Vec3& localRight, Vec3& r, Vec3& u) __attribute__((always_inline)) {
     if (!local && !sizeByAge) {
       r = fixedR;
       u = fixedU;
@@ -55,8 +57,7 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
     }
     Vec3 right = system.BillboardRight, up = system.BillboardUp;
     if (local) {
-      right = p.Direction.Cross(normal);
-      right.Normalize();
+      right = localRight;
       up = p.Direction;
     }
     double size = startSize;
@@ -70,6 +71,35 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   // Between a reset and the next Restart the pool can be shorter than
   // NumParticles: never read past its end.
   const size_t count = std::min<size_t>(system.NumParticles, system.PoolSize());
+  // Calls square(particle, r, u) for every living particle in pool order,
+  // with its half-edge vectors; under Local orientation a batch at a time,
+  // for LocalRights.
+  auto forEachSquare = [&](auto&& square) {
+    Vec3 r, u;
+    if (!local) {
+      for (size_t slot = 0; slot < count; ++slot) {
+        const Particle& p = system.ParticleAt(slot);
+        if (p.Age == 0) continue;
+        squareOf(p, Vec3(), r, u);
+        square(p, r, u);
+      }
+      return;
+    }
+    const Particle* batch[kLocalRightsBatch];
+    LocalRights rights;
+    for (size_t slot = 0; slot < count;) {
+      size_t n = 0;
+      for (; slot < count && n < kLocalRightsBatch; ++slot) {
+        const Particle& p = system.ParticleAt(slot);
+        if (p.Age != 0) batch[n++] = &p;
+      }
+      ComputeLocalRights(batch, n, normal, rights);
+      for (size_t k = 0; k < n; ++k) {
+        squareOf(*batch[k], rights.At(k), r, u);
+        square(*batch[k], r, u);
+      }
+    }
+  };
   // Only for squares drawn in several calls: those drawn in one keep Mesa's
   // choice of clipping as it was, and with it their pictures bit for bit
   // (see ClipRuns.h). Their count is known after the loop.
@@ -82,19 +112,20 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   bool finite = true;  // every centre and reach, so that the box means something
   ParticleVertex* const first = vertices.Begin(count * 4);
   ParticleVertex* next = first;
-  Vec3 r, u;
-  for (size_t slot = 0; first && slot < count; ++slot) {
-    const Particle& p = system.ParticleAt(slot);
-    if (p.Age == 0) continue;
-    squareOf(p, r, u);
-    const Vec3 reach(std::fabs(r.x) + std::fabs(u.x), std::fabs(r.y) + std::fabs(u.y), std::fabs(r.z) + std::fabs(u.z));
-    const Vec3& c = p.Position;
-    low = Vec3(std::min(low.x, c.x - reach.x), std::min(low.y, c.y - reach.y), std::min(low.z, c.z - reach.z));
-    high = Vec3(std::max(high.x, c.x + reach.x), std::max(high.y, c.y + reach.y), std::max(high.z, c.z + reach.z));
-    const double sum = (c.x + c.y) + (c.z + reach.x) + (reach.y + reach.z);
-    finite &= sum - sum == 0;
-    WriteQuad(next, p.Position, r, u);
-    next += 4;
+  if (first) {
+    // Inlined by force: GCC otherwise calls this for every square, which
+    // measurably slows the loop.
+    forEachSquare([&](const Particle& p, const Vec3& r, const Vec3& u) __attribute__((always_inline)) {
+      const Vec3 reach(std::fabs(r.x) + std::fabs(u.x), std::fabs(r.y) + std::fabs(u.y),
+                       std::fabs(r.z) + std::fabs(u.z));
+      const Vec3& c = p.Position;
+      low = Vec3(std::min(low.x, c.x - reach.x), std::min(low.y, c.y - reach.y), std::min(low.z, c.z - reach.z));
+      high = Vec3(std::max(high.x, c.x + reach.x), std::max(high.y, c.y + reach.y), std::max(high.z, c.z + reach.z));
+      const double sum = (c.x + c.y) + (c.z + reach.x) + (reach.y + reach.z);
+      finite &= sum - sum == 0;
+      WriteQuad(next, p.Position, r, u);
+      next += 4;
+    });
   }
   const size_t squares = static_cast<size_t>(next - first) / 4;
   std::vector<size_t> drawStarts{0};
@@ -103,12 +134,9 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   } else if (const ViewVolume volume = ViewVolume::OfCurrentMatrices(); !finite || !volume.HoldsBox(low, high)) {
     // Square by square, in the order drawn.
     ClipRuns runs;
-    for (size_t slot = 0; slot < count; ++slot) {
-      const Particle& p = system.ParticleAt(slot);
-      if (p.Age == 0) continue;
-      squareOf(p, r, u);
+    forEachSquare([&](const Particle& p, const Vec3& r, const Vec3& u) {
       runs.Add(volume.Holds(p.Position, volume.ReachOf(r, u)));
-    }
+    });
     drawStarts = runs.TakeDrawStarts();
   }
   if (first) vertices.DrawQuads(squares * 4, drawStarts);
