@@ -1,27 +1,25 @@
 #include "render/LocalRights.h"
 
-#include "sim/Particle.h"
-
-#if defined(__x86_64__)
 #include <immintrin.h>
-#endif
+
+#include "sim/Particle.h"
+#include "sim/StepPath.h"
+
+namespace {
+
+void StoreRight(const Particle& particle, const Vec3& normal, LocalRights& rights, size_t k) {
+  Vec3 right = particle.Direction.Cross(normal);
+  right.Normalize();
+  rights.X[k] = right.x;
+  rights.Y[k] = right.y;
+  rights.Z[k] = right.z;
+}
+
+}  // namespace
 
 void ComputeLocalRightsScalar(const Particle* const* particles, size_t count, const Vec3& normal,
                               LocalRights& rights) {
-  for (size_t k = 0; k < count; ++k) {
-    Vec3 right = particles[k]->Direction.Cross(normal);
-    right.Normalize();
-    rights.X[k] = right.x;
-    rights.Y[k] = right.y;
-    rights.Z[k] = right.z;
-  }
-}
-
-#if defined(__x86_64__)
-
-bool Avx2LocalRightsAvailable() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
+  for (size_t k = 0; k < count; ++k) StoreRight(*particles[k], normal, rights, k);
 }
 
 __attribute__((target("avx2"))) void ComputeLocalRightsAvx2(const Particle* const* particles, size_t count,
@@ -48,29 +46,10 @@ __attribute__((target("avx2"))) void ComputeLocalRightsAvx2(const Particle* cons
     _mm256_store_pd(rights.Y + k, _mm256_and_pd(positive, _mm256_div_pd(cy, length)));
     _mm256_store_pd(rights.Z + k, _mm256_and_pd(positive, _mm256_div_pd(cz, length)));
   }
-  if (whole < count) {
-    LocalRights rest;
-    ComputeLocalRightsScalar(particles + whole, count - whole, normal, rest);
-    for (size_t k = whole; k < count; ++k) {
-      rights.X[k] = rest.X[k - whole];
-      rights.Y[k] = rest.Y[k - whole];
-      rights.Z[k] = rest.Z[k - whole];
-    }
-  }
+  for (size_t k = whole; k < count; ++k) StoreRight(*particles[k], normal, rights, k);
 }
-
-#else
-
-bool Avx2LocalRightsAvailable() { return false; }
-
-void ComputeLocalRightsAvx2(const Particle* const* particles, size_t count, const Vec3& normal,
-                            LocalRights& rights) {
-  ComputeLocalRightsScalar(particles, count, normal, rights);
-}
-
-#endif
 
 void ComputeLocalRights(const Particle* const* particles, size_t count, const Vec3& normal, LocalRights& rights) {
-  if (Avx2LocalRightsAvailable()) ComputeLocalRightsAvx2(particles, count, normal, rights);
+  if (StepPathAvailable(StepPath::Avx2)) ComputeLocalRightsAvx2(particles, count, normal, rights);
   else ComputeLocalRightsScalar(particles, count, normal, rights);
 }

@@ -24,13 +24,12 @@ struct LocalRights {
 };
 
 // Fills rights.At(k) for particles[0 .. count), count <= kLocalRightsBatch,
-// on the widest way the processor has.
+// four at a time where the processor has AVX2 (StepPathAvailable).
 void ComputeLocalRights(const Particle* const* particles, size_t count, const Vec3& normal, LocalRights& rights);
 
-// The ways, for tests: one particle at a time, and four at a time (only
-// where Avx2LocalRightsAvailable()).
+// The two ways, for tests: one particle at a time, and four at a time (only
+// where StepPathAvailable(StepPath::Avx2)).
 void ComputeLocalRightsScalar(const Particle* const* particles, size_t count, const Vec3& normal,
                               LocalRights& rights);
 void ComputeLocalRightsAvx2(const Particle* const* particles, size_t count, const Vec3& normal,
                             LocalRights& rights);
-bool Avx2LocalRightsAvailable();

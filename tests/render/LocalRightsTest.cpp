@@ -6,6 +6,7 @@
 
 #include "render/LocalRights.h"
 #include "sim/Particle.h"
+#include "sim/StepPath.h"
 #include "tests/support/VectorCompare.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST(LocalRightsTest, EveryWayGivesTheBitsOfCrossAndNormalize) {
     bool available;
   };
   const Way ways[] = {{"scalar", ComputeLocalRightsScalar, true},
-                      {"avx2", ComputeLocalRightsAvx2, Avx2LocalRightsAvailable()},
+                      {"avx2", ComputeLocalRightsAvx2, StepPathAvailable(StepPath::Avx2)},
                       {"chosen", ComputeLocalRights, true}};
   for (const Way& way : ways) {
     if (!way.available) continue;
