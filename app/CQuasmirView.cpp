@@ -109,7 +109,11 @@ void CQuasmirView::AdvanceAnimation() {
     if (m_smoothPlayback) {
       // Smooth frames are drawn right here, at the display's pace: a repaint
       // request would wait for the window system's next frame.
-      if (m_clock.Now() - m_lastFrameTick >= FramePeriodMs() && IsShownOnScreen()) OnDraw();
+      if (m_frameCadence.Due(m_clock.Now()) && IsShownOnScreen()) {
+        m_drawingOnCadence = true;
+        OnDraw();
+        m_drawingOnCadence = false;
+      }
     } else if (changed) {
       InvalidateView();
     }
@@ -135,9 +139,7 @@ void CQuasmirView::ScheduleNextTick() {
   if (m_animate) {
     sooner(m_clock.MillisecondsUntilDue());
     if (m_smoothPlayback) {
-      const uint32_t since = m_clock.Now() - m_lastFrameTick;
-      const uint32_t period = FramePeriodMs();
-      sooner(since >= period ? 1 : period - since);
+      sooner(std::max<uint32_t>(m_frameCadence.MillisecondsUntilDue(m_clock.Now()), 1));
     }
   }
   const double figures = m_figures.SecondsUntilDue(SteadySeconds());
@@ -159,6 +161,7 @@ void CQuasmirView::OnPaint(wxPaintEvent&) {
 void CQuasmirView::OnDraw() {
   if (!m_document || !m_contextReady || m_offscreenDrawing) return;
   const auto start = std::chrono::steady_clock::now();
+  m_frameCadence.FrameStarted(m_clock.Now(), DisplayHertz(), m_drawingOnCadence);
   {
     // Between two periods of smooth play the particles stand part of the way.
     std::optional<PeriodInterpolation::Frame> between;
@@ -170,7 +173,6 @@ void CQuasmirView::OnDraw() {
   }
   SwapBuffers();
   m_figures.RecordFrame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  m_lastFrameTick = m_clock.Now();
   ++m_framesDrawn;
 }
 

@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 
 #include "app/AnimationClock.h"
+#include "app/core/FrameCadence.h"
 #include "app/core/LiveFigures.h"
 #include "app/core/PeriodInterpolation.h"
 #include "render/FrameRenderer.h"
@@ -145,8 +146,8 @@ class CQuasmirView : public wxGLCanvas {
   void RefreshFigures();
   // The fraction of the current period that has passed, 0 to 1.
   double PeriodFraction() const;
-  // Milliseconds between smooth frames: the display's refresh period.
-  uint32_t FramePeriodMs() const;
+  // The refresh rate smooth frames follow (FrameCadence::UsableHertz).
+  uint32_t DisplayHertz() const;
   void ApplyCameraToWindowSize();
   // Restarts the animation clock after a modal dialog, so the time spent in
   // it is not simulated.
@@ -158,7 +159,8 @@ class CQuasmirView : public wxGLCanvas {
   bool m_offscreenDrawing = false;
   wxTimer m_wakeTimer;
   uint64_t m_framesDrawn = 0;
-  uint32_t m_lastFrameTick = 0;  // when the last frame was drawn, tick ms
+  FrameCadence m_frameCadence;
+  bool m_drawingOnCadence = false;  // OnDraw is drawing the due smooth frame
   PeriodInterpolation m_interpolation;
   LiveFigures m_figures;
   uint32_t m_seekStartTick = 0;

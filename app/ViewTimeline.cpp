@@ -14,7 +14,6 @@ namespace {
 constexpr auto kSeekSlice = std::chrono::milliseconds(30);
 // A seek shows its progress once it has run this long.
 constexpr uint32_t kSeekProgressDelayMs = 300;
-constexpr uint32_t kDefaultFramePeriodMs = 16;  // about 60 Hz
 }  // namespace
 
 PlaybackTimeline& CQuasmirView::Timeline() const { return m_document->m_timeline; }
@@ -139,13 +138,10 @@ double CQuasmirView::PeriodFraction() const {
   return std::min(1.0, static_cast<double>(since) / m_clock.TickPeriod);
 }
 
-uint32_t CQuasmirView::FramePeriodMs() const {
+uint32_t CQuasmirView::DisplayHertz() const {
   const int display = wxDisplay::GetFromWindow(this);
-  const int hertz = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
-                        .GetCurrentMode()
-                        .GetRefresh();
-  if (hertz < 20 || hertz > 1000) return kDefaultFramePeriodMs;
-  return static_cast<uint32_t>(1000 / hertz);
+  return FrameCadence::UsableHertz(
+      wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetCurrentMode().GetRefresh());
 }
 
 void CQuasmirView::RefreshFigures() {
