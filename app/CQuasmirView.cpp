@@ -109,11 +109,7 @@ void CQuasmirView::AdvanceAnimation() {
     if (m_smoothPlayback) {
       // Smooth frames are drawn right here, at the display's pace: a repaint
       // request would wait for the window system's next frame.
-      if (m_frameCadence.Due(m_clock.Now()) && IsShownOnScreen()) {
-        m_drawingOnCadence = true;
-        OnDraw();
-        m_drawingOnCadence = false;
-      }
+      if (m_frameCadence.Due(m_clock.Now()) && IsShownOnScreen()) OnDraw(true);
     } else if (changed) {
       InvalidateView();
     }
@@ -158,10 +154,10 @@ void CQuasmirView::OnPaint(wxPaintEvent&) {
   OnDraw();
 }
 
-void CQuasmirView::OnDraw() {
+void CQuasmirView::OnDraw(bool onCadence) {
   if (!m_document || !m_contextReady || m_offscreenDrawing) return;
   const auto start = std::chrono::steady_clock::now();
-  m_frameCadence.FrameStarted(m_clock.Now(), DisplayHertz(), m_drawingOnCadence);
+  m_frameCadence.FrameStarted(m_clock.Now(), DisplayHertz(), onCadence);
   {
     // Between two periods of smooth play the particles stand part of the way.
     std::optional<PeriodInterpolation::Frame> between;

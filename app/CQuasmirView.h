@@ -123,7 +123,8 @@ class CQuasmirView : public wxGLCanvas {
 
  private:
   void OnPaint(wxPaintEvent& event);
-  void OnDraw();
+  // `onCadence`: the smooth frame that fell due (see FrameCadence).
+  void OnDraw(bool onCadence = false);
   // The document's frame: its bounding box and particles as shown, the
   // particle drawing timed.
   void DrawDocument();
@@ -160,7 +161,6 @@ class CQuasmirView : public wxGLCanvas {
   wxTimer m_wakeTimer;
   uint64_t m_framesDrawn = 0;
   FrameCadence m_frameCadence;
-  bool m_drawingOnCadence = false;  // OnDraw is drawing the due smooth frame
   PeriodInterpolation m_interpolation;
   LiveFigures m_figures;
   uint32_t m_seekStartTick = 0;

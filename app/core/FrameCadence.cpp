@@ -10,8 +10,10 @@ void FrameCadence::FrameStarted(uint32_t now, uint32_t hertz, bool onCadence) {
   m_remainder += 1000;
   const uint32_t period = m_remainder / hertz;
   m_remainder %= hertz;
-  const bool catchUp = onCadence && since >= m_nextGap && since - m_nextGap < period;
-  m_nextGap = catchUp ? period - (since - m_nextGap) : period;
+  // Smooth frames are drawn once due; one drawn early would wrap to a huge
+  // lateness and start a fresh cadence.
+  const uint32_t late = since - m_nextGap;
+  m_nextGap = onCadence && late < period ? period - late : period;
   m_lastFrame = now;
 }
 

@@ -9,7 +9,7 @@
 namespace {
 // Draws every frame `lateness` ms after it falls due, from tick `start`,
 // and returns the ticks at which the frames started.
-std::vector<uint32_t> DrawOnCadence(FrameCadence &cadence, uint32_t start, uint32_t hertz, int frames,
+std::vector<uint32_t> DrawOnCadence(FrameCadence& cadence, uint32_t start, uint32_t hertz, int frames,
                                     uint32_t lateness) {
   std::vector<uint32_t> starts;
   uint32_t now = start;
@@ -31,7 +31,7 @@ TEST(FrameCadence, FramesAverageTheDisplaysRateHoweverLateEachComes) {
   };
   // Ticks that wrap, rates whose periods are fractional, frames drawn at
   // once and a few ms late.
-  for (const Case &c :
+  for (const Case& c :
        {Case{0, 60, 0}, Case{1000, 60, 3}, Case{0xFFFFFF00u, 60, 5}, Case{0, 144, 1}, Case{7, 50, 4}, Case{0, 75, 0}}) {
     SCOPED_TRACE(testing::Message() << "start " << c.start << ", " << c.hertz << " Hz, " << c.lateness << " ms late");
     FrameCadence cadence;
