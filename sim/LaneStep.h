@@ -11,13 +11,17 @@
 // Each lane does exactly the floating-point operations of StepParticle and
 // FastForceSampler::Sample, in the same order (no fused multiply-adds), and
 // writes a lane's record only where StepParticle writes it: the results are
-// the same bit for bit. The code is written with the compiler's vector types
-// (operators act lane by lane, a scalar operand stands for every lane); a
-// Lanes class gives the types and the few operations they lack.
+// the same bit for bit. The code is written with operators that act lane by
+// lane (a scalar operand stands for every lane), as the compiler's vector
+// types have them; a Lanes class gives the types and the operations they lack.
 //
 // A Lanes class has:
 //   kWidth; D (kWidth doubles), M (kWidth int64: a mask of D, -1 or 0),
-//   U (kWidth uint32), MU (kWidth int32: a mask of U);
+//   U (kWidth uint32), MU (kWidth int32: a mask of U); D and M may be
+//   structures with those operators where the vector types would not do;
+//   Select(M, D a, D b): a where the mask is set, else b; Narrow(M) -> MU,
+//   Widen(MU or U) -> M: lane by lane; AsBits(D) -> M, AsDouble(M) -> D:
+//   the same bits (BuiltinLaneOps has these five for vector types);
 //   Splat(double): every lane; Sqrt(D); Bits(M), Bits(MU): bit j set when lane j is;
 //   GatherPairs(const double* base, U offsets, D& first, D& second): the
 //   two doubles from base + offset in each lane;
@@ -104,6 +108,18 @@ struct RecordLanes {
 // which a template argument cannot carry).
 typedef double Double4 __attribute__((vector_size(32)));
 
+// The lane operations that the compiler's vector types have built in, for
+// Lanes classes whose D and M are such types.
+template <typename D, typename M, typename U, typename MU>
+struct BuiltinLaneOps {
+  [[gnu::always_inline]] static D Select(M m, D a, D b) { return m ? a : b; }
+  [[gnu::always_inline]] static MU Narrow(M m) { return __builtin_convertvector(m, MU); }
+  [[gnu::always_inline]] static M Widen(MU m) { return __builtin_convertvector(m, M); }
+  [[gnu::always_inline]] static M Widen(U u) { return __builtin_convertvector(u, M); }
+  [[gnu::always_inline]] static M AsBits(D d) { return (M)d; }
+  [[gnu::always_inline]] static D AsDouble(M m) { return (D)m; }
+};
+
 [[gnu::always_inline]] inline void Transpose4(Double4& a, Double4& b, Double4& c, Double4& d) {
   const __m256d t0 = _mm256_unpacklo_pd(a, b), t1 = _mm256_unpackhi_pd(a, b);
   const __m256d t2 = _mm256_unpacklo_pd(c, d), t3 = _mm256_unpackhi_pd(c, d);
@@ -111,6 +127,15 @@ typedef double Double4 __attribute__((vector_size(32)));
   b = _mm256_permute2f128_pd(t1, t3, 0x20);
   c = _mm256_permute2f128_pd(t0, t2, 0x31);
   d = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// The ages of four records in a row. Not element by element into a vector:
+// the compiler builds that in memory, and loading it stalls.
+[[gnu::always_inline]] inline __m128i AgesOfFour(const Particle* r) {
+  __m128i v = _mm_cvtsi32_si128(static_cast<int>(r[0].Age));
+  v = _mm_insert_epi32(v, static_cast<int>(r[1].Age), 1);
+  v = _mm_insert_epi32(v, static_cast<int>(r[2].Age), 2);
+  return _mm_insert_epi32(v, static_cast<int>(r[3].Age), 3);
 }
 
 // Four records as ten doubles each, transposed in 4x4 blocks; the last two
@@ -156,15 +181,15 @@ template <typename L>
   using D = typename L::D;
   const D length = L::Sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
   const typename L::M positive = length > 0.0;
-  v.x = positive ? v.x / length : D{};
-  v.y = positive ? v.y / length : D{};
-  v.z = positive ? v.z / length : D{};
+  v.x = L::Select(positive, v.x / length, D{});
+  v.y = L::Select(positive, v.y / length, D{});
+  v.z = L::Select(positive, v.z / length, D{});
   return length;
 }
 
 template <typename L>
 [[gnu::always_inline]] inline typename L::D Abs(typename L::D v) {
-  return (typename L::D)((typename L::M)v & INT64_MAX);
+  return L::AsDouble(L::AsBits(v) & INT64_MAX);
 }
 
 // What a group of records does in its step before anything moves: which
@@ -232,7 +257,8 @@ template <typename L>
     constexpr int kDigit = DrawJumpTable::kDigitBits;
     const U seed = L::LoadU(run.Seeds + first);
     const U index = seed & kDrawIndexMask;
-    states = JumpLanes<L>(kDrawJumps.Low, index & DrawJumpTable::kDigitMask, L::Lookup16(run.Bases, seed >> kDrawIndexBits));
+    states =
+        JumpLanes<L>(kDrawJumps.Low, index & DrawJumpTable::kDigitMask, L::Lookup16(run.Bases, seed >> kDrawIndexBits));
     if (L::Bits((index >> kDigit) != 0u)) {
       states = JumpLanes<L>(kDrawJumps.Middle, index >> kDigit & DrawJumpTable::kDigitMask, states);
       if (L::Bits((index >> 2 * kDigit) != 0u)) states = JumpLanes<L>(kDrawJumps.High, index >> 2 * kDigit, states);
@@ -282,24 +308,24 @@ template <typename L>
     f = {f.x + d.x * k, f.y + d.y * k, f.z + d.z * k};
   }
   const V3<D> next = {(x.x * 2.0 - q.x) + f.x, (x.y * 2.0 - q.y) + f.y, (x.z * 2.0 - q.z) + f.z};
-  const M inside = (Abs<L>(next.x) <= c.InsideLimit.x) & (Abs<L>(next.y) <= c.InsideLimit.y) &
-                   (Abs<L>(next.z) <= c.InsideLimit.z);
-  const MU lives = plan.Survives & __builtin_convertvector(inside, MU);
-  const M moves = __builtin_convertvector(plan.Survives, M);
-  const M turns = __builtin_convertvector(lives, M);
+  const M inside =
+      (Abs<L>(next.x) <= c.InsideLimit.x) & (Abs<L>(next.y) <= c.InsideLimit.y) & (Abs<L>(next.z) <= c.InsideLimit.z);
+  const MU lives = plan.Survives & L::Narrow(inside);
+  const M moves = L::Widen(plan.Survives);
+  const M turns = L::Widen(lives);
   if (c.LocalOrientation) {
     V3<D> facing = {x.x - next.x, x.y - next.y, x.z - next.z};
     const M still = NormalizeLanes<L>(facing) <= 0.0001;
     const Vec3& manual = c.OrientationManualDirection;
-    v.Direction.x = turns ? (still ? L::Splat(manual.x) : facing.x) : v.Direction.x;
-    v.Direction.y = turns ? (still ? L::Splat(manual.y) : facing.y) : v.Direction.y;
-    v.Direction.z = turns ? (still ? L::Splat(manual.z) : facing.z) : v.Direction.z;
+    v.Direction.x = L::Select(turns, L::Select(still, L::Splat(manual.x), facing.x), v.Direction.x);
+    v.Direction.y = L::Select(turns, L::Select(still, L::Splat(manual.y), facing.y), v.Direction.y);
+    v.Direction.z = L::Select(turns, L::Select(still, L::Splat(manual.z), facing.z), v.Direction.z);
   }
-  v.Previous = {moves ? x.x : q.x, moves ? x.y : q.y, moves ? x.z : q.z};
-  v.Position = {moves ? next.x : x.x, moves ? next.y : x.y, moves ? next.z : x.z};
+  v.Previous = {L::Select(moves, x.x, q.x), L::Select(moves, x.y, q.y), L::Select(moves, x.z, q.z)};
+  v.Position = {L::Select(moves, next.x, x.x), L::Select(moves, next.y, x.y), L::Select(moves, next.z, x.z)};
   // The age replaces the low half of the tail; the padding stays.
-  const M age = __builtin_convertvector(lives ? plan.Aged : typename L::U{}, M);
-  v.Tail = (D)(((M)v.Tail & ~INT64_C(0xffffffff)) | age);
+  const M age = L::Widen(lives ? plan.Aged : typename L::U{});
+  v.Tail = L::AsDouble((L::AsBits(v.Tail) & ~INT64_C(0xffffffff)) | age);
   L::Store(r, v);
   MU again = lives & (plan.Aged != 0u);  // an age that wrapped to 0 reads as free
   if (c.MaxAge != 0) again &= plan.Aged + c.UpdateStep <= c.MaxAge;

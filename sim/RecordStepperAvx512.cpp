@@ -6,12 +6,17 @@
 
 namespace {
 
-struct Avx512Lanes {
+typedef double Avx512LanesD __attribute__((vector_size(64)));
+typedef int64_t Avx512LanesM __attribute__((vector_size(64)));
+typedef uint32_t Avx512LanesU __attribute__((vector_size(32)));
+typedef int32_t Avx512LanesMU __attribute__((vector_size(32)));
+
+struct Avx512Lanes : BuiltinLaneOps<Avx512LanesD, Avx512LanesM, Avx512LanesU, Avx512LanesMU> {
   static constexpr size_t kWidth = 8;
-  typedef double D __attribute__((vector_size(64)));
-  typedef int64_t M __attribute__((vector_size(64)));
-  typedef uint32_t U __attribute__((vector_size(32)));
-  typedef int32_t MU __attribute__((vector_size(32)));
+  typedef Avx512LanesD D;
+  typedef Avx512LanesM M;
+  typedef Avx512LanesU U;
+  typedef Avx512LanesMU MU;
 
   [[gnu::always_inline]] static D Splat(double v) { return _mm512_set1_pd(v); }
   [[gnu::always_inline]] static D Sqrt(D v) { return _mm512_sqrt_pd(v); }
@@ -23,11 +28,15 @@ struct Avx512Lanes {
     first = _mm512_unpacklo_pd(even, odd);
     second = _mm512_unpackhi_pd(even, odd);
   }
-  [[gnu::always_inline]] static U Ages(const Particle* r) { return (U)_mm256_set_m128i(Four(r[4], r[5], r[6], r[7]), Four(r[0], r[1], r[2], r[3])); }
+  [[gnu::always_inline]] static U Ages(const Particle* r) {
+    return (U)_mm256_set_m128i(AgesOfFour(r + 4), AgesOfFour(r));
+  }
   [[gnu::always_inline]] static U Lookup8(const uint32_t* table, U index) {
     return (U)_mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table)), (__m256i)index);
   }
-  [[gnu::always_inline]] static U LoadU(const uint32_t* p) { return (U)_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  [[gnu::always_inline]] static U LoadU(const uint32_t* p) {
+    return (U)_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
   [[gnu::always_inline]] static U Lookup16(const uint32_t* table, U index) {
     return (U)_mm512_castsi512_si256(
         _mm512_permutexvar_epi32(_mm512_castsi256_si512((__m256i)index), _mm512_loadu_si512(table)));
@@ -53,18 +62,13 @@ struct Avx512Lanes {
   }
 
  private:
-  // Not element by element into a vector: the compiler builds that in memory, and loading it stalls.
-  [[gnu::always_inline]] static __m128i Four(const Particle& a, const Particle& b, const Particle& c, const Particle& d) {
-    __m128i v = _mm_cvtsi32_si128(static_cast<int>(a.Age));
-    v = _mm_insert_epi32(v, static_cast<int>(b.Age), 1);
-    v = _mm_insert_epi32(v, static_cast<int>(c.Age), 2);
-    return _mm_insert_epi32(v, static_cast<int>(d.Age), 3);
-  }
   [[gnu::always_inline]] static __m512d Pairs(const double* a, const double* b, const double* c, const double* d) {
     const __m512d ab = _mm512_insertf64x2(_mm512_castpd128_pd512(_mm_loadu_pd(a)), _mm_loadu_pd(b), 1);
     return _mm512_insertf64x2(_mm512_insertf64x2(ab, _mm_loadu_pd(c), 2), _mm_loadu_pd(d), 3);
   }
-  [[gnu::always_inline]] static D Join(Double4 low, Double4 high) { return _mm512_insertf64x4(_mm512_castpd256_pd512(low), high, 1); }
+  [[gnu::always_inline]] static D Join(Double4 low, Double4 high) {
+    return _mm512_insertf64x4(_mm512_castpd256_pd512(low), high, 1);
+  }
   [[gnu::always_inline]] static V3<D> Join(const V3<Double4>& low, const V3<Double4>& high) {
     return {Join(low.x, high.x), Join(low.y, high.y), Join(low.z, high.z)};
   }
