@@ -109,6 +109,11 @@ inline bool MarkOfWord(uint64_t word) { return (word & 1) != 0; }
 // `words`.
 void RadixSortHighBits(uint64_t* words, uint64_t* scratch, size_t count, int lowBit);
 
+class HelperThread;
+// The same order on the caller and `helper` together, in `scratch` (which
+// it returns); `words` is left in some other order.
+uint64_t* SortHighBitsOnTwoThreads(uint64_t* words, uint64_t* scratch, size_t count, int lowBit, HelperThread& helper);
+
 // True when the sorted word at `i` shares its key with the next one and they
 // are not the dead or not-a-number words (all of one full key each).
 inline bool TiesWithNext(const uint64_t* words, size_t i, size_t count) {

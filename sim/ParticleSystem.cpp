@@ -518,16 +518,23 @@ void ParticleSystem::SortWithWords(const Vec3& axis) {
   // The update's last step may have made them (on this scale, along this axis).
   bool made = StepMadeSortWords_;
   StepMadeSortWords_ = false;
+  uint64_t* sorted = words;  // the words in their sorted order
   auto sortWords = [&] {
     if (made) made = false;
     else if (helper) helper->ForEach(pieces, makeWords);
     else makeWords(0);
-    RadixSortHighBits(words, words + count, count, scale.Usable() ? 64 - kFixedSortedBits : kPayloadBits);
+    const int lowBit = scale.Usable() ? 64 - kFixedSortedBits : kPayloadBits;
+    if (helper) {
+      sorted = SortHighBitsOnTwoThreads(words, words + count, count, lowBit, *helper);
+    } else {
+      RadixSortHighBits(words, words + count, count, lowBit);
+      sorted = words;
+    }
   };
   sortWords();
   // A scale that the depths outgrew, or that is far coarser than they need,
   // makes too many ties: the sort is done again on one that fits them.
-  if (scale.Usable() && !FixedScaleFits(words, count)) {
+  if (scale.Usable() && !FixedScaleFits(sorted, count)) {
     DepthRange seen[kPieces];
     auto findRange = [&](size_t k) {
       DepthRange r;
@@ -549,13 +556,13 @@ void ParticleSystem::SortWithWords(const Vec3& axis) {
     sortWords();
   }
   if (scale.Usable()) {
-    FinishFixedKeyOrder(words, count, keyOf);
+    FinishFixedKeyOrder(sorted, count, keyOf);
   } else {
     // Depths that agree as floats: few, so done here alone.
-    OrderTiedRuns(words, count, keyOf);
+    OrderTiedRuns(sorted, count, keyOf);
   }
   // The next sort's scale: this one's depths, with margins for their moves.
-  SortScale_ = FixedDepthScale::Around(SortedFiniteDepthRange(words, count, depthOf));
+  SortScale_ = FixedDepthScale::Around(SortedFiniteDepthRange(sorted, count, depthOf));
   // Seeds only for a sampler that draws (as of the last step). One thread:
   // with two, the seeds they write fall into shared cache lines.
   DrawSeed* const seeds = Sampler_ && Sampler_->Draws() ? StepSeeds_.get() : nullptr;
@@ -564,7 +571,7 @@ void ParticleSystem::SortWithWords(const Vec3& axis) {
   for (size_t k = 0; k < pieces; ++k) {
     uint32_t sampling = 0;
     for (size_t i = PieceStart(k, pieces, count), end = PieceStart(k + 1, pieces, count); i < end; ++i) {
-      const uint64_t word = words[i];
+      const uint64_t word = sorted[i];
       const uint32_t record = RecordOfWord(word);
       Pool[i] = records + record;
       inRecordOrder &= record == i;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+#include "sim/DepthOrder.h"
+#include "sim/HelperThread.h"
 #include "sim/ParticleSystem.h"
 #include "tests/sim/SimTestHelpers.h"
 
@@ -230,4 +232,40 @@ TEST_P(DepthSort, UnsortedUpdatesKeepTheOrder) {
   s.Update(50);
   s.Update(50);
   for (size_t i = 0; i < s.PoolSize(); ++i) ASSERT_EQ(&s.ParticleAt(i), addresses[i]);
+}
+
+// The sort shared by two threads (halves sorted, then merged from both
+// ends) gives the one-thread order: by the bits from lowBit up, equal ones
+// in their first order. Words whose high bits run up, down, all equal, or
+// at random, in even and odd counts: the back merge may use up the first
+// half before the second.
+TEST(DepthSortOnTwoThreads, SameOrderAsOneThread) {
+  HelperThread helper;
+  struct Pattern {
+    const char* Name;
+    uint64_t (*High)(size_t i, size_t n);
+  };
+  const Pattern patterns[] = {
+      {"rising", [](size_t i, size_t) { return uint64_t(i); }},
+      {"falling", [](size_t i, size_t n) { return uint64_t(n - i); }},
+      {"all equal", [](size_t, size_t) { return uint64_t(7); }},
+      {"few values", [](size_t i, size_t) { return uint64_t(i * 7 % 3); }},
+      {"scattered", [](size_t i, size_t) { return uint64_t(i) * 2654435761u % 1000003; }},
+  };
+  for (const int lowBit : {64 - kFixedSortedBits, kPayloadBits}) {
+    for (const Pattern& pattern : patterns) {
+      for (const size_t n : {size_t(1), size_t(2), size_t(3), size_t(64), size_t(1001), size_t(40000)}) {
+        std::vector<uint64_t> words(2 * n), expected(2 * n);
+        for (size_t i = 0; i < n; ++i) {
+          // The low bits (not sorted on) tell the words' first order apart.
+          words[i] = (pattern.High(i, n) << lowBit) | i;
+        }
+        expected = words;
+        RadixSortHighBits(expected.data(), expected.data() + n, n, lowBit);
+        const uint64_t* sorted = SortHighBitsOnTwoThreads(words.data(), words.data() + n, n, lowBit, helper);
+        ASSERT_TRUE(std::equal(sorted, sorted + n, expected.begin()))
+            << pattern.Name << ", " << n << " words, low bit " << lowBit;
+      }
+    }
+  }
 }
