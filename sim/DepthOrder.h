@@ -166,7 +166,7 @@ void FinishFixedKeyOrder(uint64_t* words, size_t count, FullKey&& fullKey) {
       if (std::min(std::min(a, b), std::min(c, d)) == 0) break;
       i += 4;
     }
-    if (!sharesNext(i)) {
+    if (i + 1 >= end || !sharesNext(i)) {
       ++i;
       continue;
     }

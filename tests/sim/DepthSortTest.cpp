@@ -269,3 +269,21 @@ TEST(DepthSortOnTwoThreads, SameOrderAsOneThread) {
     }
   }
 }
+
+// Finishing the order of sorted fixed-point words reads only the words it
+// is given: here the word after them shares the last one's top bits and is
+// smaller, and must neither move in nor be moved. Counts where passing the
+// words four at a time ends on the last word, and others.
+TEST(FinishFixedKeyOrder, StaysWithinTheWords) {
+  constexpr int kShift = 64 - kFixedSortedBits;
+  for (const size_t count : {size_t(1), size_t(2), size_t(5), size_t(8), size_t(9), size_t(13), size_t(14)}) {
+    std::vector<uint64_t> words;
+    for (size_t i = 0; i < count; ++i) words.push_back((uint64_t(i + 1) << kShift) | (uint64_t(i) << 1));
+    const std::vector<uint64_t> expected = words;
+    const uint64_t after = (uint64_t(count) << kShift) | 0;  // the last word's top bits, a lower record
+    words.push_back(after);
+    FinishFixedKeyOrder(words.data(), count, [](size_t) { return uint64_t(0); });
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), words.begin())) << count << " words";
+    EXPECT_EQ(words[count], after) << count << " words";
+  }
+}
