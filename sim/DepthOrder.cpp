@@ -12,8 +12,9 @@ constexpr int kMaxDigitBits = 12;
 constexpr size_t kMaxBuckets = size_t(1) << kMaxDigitBits;
 }  // namespace
 
-// One thread: with two, the words that both write fall into shared cache
-// lines, and sharing them costs more than the second thread gains.
+// One thread: two sharing the passes write words that fall into shared
+// cache lines, which costs more than the second thread gains (two threads
+// share a sort in SortHighBitsOnTwoThreads instead).
 void RadixSortHighBits(uint64_t* words, uint64_t* scratch, size_t count, int lowBit) {
   if (count < 2 || lowBit >= 64) return;
   // The sorted bits in digits of equal width, as few as the widest allows.

@@ -87,6 +87,7 @@ struct Avx2Lanes {
   [[gnu::always_inline]] static U Lookup16(const uint32_t* table, U index) {
     return (U)_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), (__m256i)index, 4);
   }
+  // A jump is 8 bytes: one 64-bit gather for each four, their halves parted by shuffles.
   [[gnu::always_inline]] static void GatherJumps(const DrawJump* table, U index, U& mul, U& add) {
     static_assert(sizeof(DrawJump) == 8 && offsetof(DrawJump, Add) == 4);
     const auto* const jumps = reinterpret_cast<const long long*>(table);
