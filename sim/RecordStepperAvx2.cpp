@@ -7,7 +7,6 @@
 namespace {
 
 typedef int64_t Int64x4 __attribute__((vector_size(32)));
-typedef uint32_t Uint32x4 __attribute__((vector_size(16)));
 typedef int32_t Int32x4 __attribute__((vector_size(16)));
 typedef uint32_t Uint32x8 __attribute__((vector_size(32)));
 typedef int32_t Int32x8 __attribute__((vector_size(32)));
@@ -55,14 +54,8 @@ struct Avx2Lanes {
     return (MU)_mm256_set_m128i((__m128i) __builtin_convertvector(m.High, Int32x4),
                                 (__m128i) __builtin_convertvector(m.Low, Int32x4));
   }
-  [[gnu::always_inline]] static M Widen(MU m) {
-    const Int32x4 low = __builtin_shufflevector(m, m, 0, 1, 2, 3), high = __builtin_shufflevector(m, m, 4, 5, 6, 7);
-    return {__builtin_convertvector(low, Int64x4), __builtin_convertvector(high, Int64x4)};
-  }
-  [[gnu::always_inline]] static M Widen(U u) {
-    const Uint32x4 low = __builtin_shufflevector(u, u, 0, 1, 2, 3), high = __builtin_shufflevector(u, u, 4, 5, 6, 7);
-    return {__builtin_convertvector(low, Int64x4), __builtin_convertvector(high, Int64x4)};
-  }
+  [[gnu::always_inline]] static M Widen(MU m) { return WidenEight(m); }
+  [[gnu::always_inline]] static M Widen(U u) { return WidenEight(u); }
   [[gnu::always_inline]] static unsigned Bits(M m) {
     return static_cast<unsigned>(_mm256_movemask_pd((__m256d)m.Low) | _mm256_movemask_pd((__m256d)m.High) << 4);
   }
@@ -113,6 +106,12 @@ struct Avx2Lanes {
   }
 
  private:
+  // Eight 32-bit lanes to 64 bits, each as its type converts (MU sign-extended, U zero-extended).
+  template <typename Eight>
+  [[gnu::always_inline]] static M WidenEight(Eight v) {
+    return {__builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), Int64x4),
+            __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), Int64x4)};
+  }
   [[gnu::always_inline]] static V3<D> Join(const V3<Double4>& low, const V3<Double4>& high) {
     return {{low.x, high.x}, {low.y, high.y}, {low.z, high.z}};
   }

@@ -20,7 +20,7 @@ class FrameCadence {
   // A frame starts at `now`. `onCadence`: it is the smooth frame that was
   // due; any other frame (a repaint) starts a new cadence from `now`.
   void FrameStarted(uint32_t now, uint32_t hertz, bool onCadence);
-  bool Due(uint32_t now) const { return now - m_lastFrame >= m_nextGap; }
+  bool Due(uint32_t now) const { return MillisecondsUntilDue(now) == 0; }
   // 0 when a frame is due.
   uint32_t MillisecondsUntilDue(uint32_t now) const;
 

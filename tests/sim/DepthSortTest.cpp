@@ -255,12 +255,12 @@ TEST(DepthSortOnTwoThreads, SameOrderAsOneThread) {
   for (const int lowBit : {64 - kFixedSortedBits, kPayloadBits}) {
     for (const Pattern& pattern : patterns) {
       for (const size_t n : {size_t(1), size_t(2), size_t(3), size_t(64), size_t(1001), size_t(40000)}) {
-        std::vector<uint64_t> words(2 * n), expected(2 * n);
+        std::vector<uint64_t> words(2 * n);  // the words, then the scratch
         for (size_t i = 0; i < n; ++i) {
           // The low bits (not sorted on) tell the words' first order apart.
           words[i] = (pattern.High(i, n) << lowBit) | i;
         }
-        expected = words;
+        std::vector<uint64_t> expected = words;
         RadixSortHighBits(expected.data(), expected.data() + n, n, lowBit);
         const uint64_t* sorted = SortHighBitsOnTwoThreads(words.data(), words.data() + n, n, lowBit, helper);
         ASSERT_TRUE(std::equal(sorted, sorted + n, expected.begin()))
