@@ -166,6 +166,12 @@ void LiveEditing::FileChangedOnDisk() {
     SetStatusText(wxString::Format("Unable to reload %s: %s", name, wxString::FromUTF8(problem)));
     return;
   }
+  // Another program wrote the file: a very large pool is made only once
+  // the user agreed, as when opening it.
+  if (!m_view.ConfirmPoolSize(loaded.NumParticles)) {
+    SetStatusText(wxString::Format("Did not reload %s", name));
+    return;
+  }
   m_history.Replace("Reload", TakeSnapshot(loaded, &m_history.Current()));
   ShowEffectInPanel();
   SetStatusText(wxString::Format("Reloaded %s", name));

@@ -380,3 +380,26 @@ TEST(GuiLiveEdit, AVeryLargePoolIsMadeOnlyWhenAgreedTo) {
   EXPECT_EQ(Shown(kNumParticles), "300");
   EXPECT_FALSE(Doc().IsModified());
 }
+
+// The same for a file that another program rewrites: the answer no keeps
+// the effect, and the next change asks again.
+TEST(GuiLiveEdit, AVeryLargePoolOnDiskIsReloadedOnlyWhenAgreedTo) {
+  const uint64_t perSlot = PoolBytesNeeded(uint64_t{1} << 20) >> 20;
+  const uint64_t slots = AvailableMemoryBytes() / 10 * 6 / perSlot;
+  if (slots >= UINT32_MAX) GTEST_SKIP() << "more memory than an effect file can ask for";
+  const std::string path = OpenOwnFile("grows.vpe");
+  for (int change = 0; change < 2; ++change) {
+    DialogScript dialogs;
+    dialogs.Then(Reply(wxID_NO));
+    WriteInPlace(path, WithLine(kNewDocument, "NumParticles", std::to_string(slots + change)));
+    ASSERT_TRUE(PumpUntil([&] { return Status() == "Did not reload grows.vpe"; })) << Status();
+    ASSERT_EQ(dialogs.Seen.size(), 1u);
+    EXPECT_TRUE(dialogs.Seen[0].Message.EndsWith(" available. Make them?")) << dialogs.Seen[0].Message;
+    EXPECT_EQ(Effect().NumParticles, 300u);
+    EXPECT_EQ(Effect().PoolSize(), 300u);
+    EXPECT_FALSE(Live().History().CanUndo());
+    Frame().SetStatusText("", 0);
+  }
+  WriteInPlace(path, WithLine(kNewDocument, "NumParticles", "33"));
+  ASSERT_TRUE(WaitForParticles(33));
+}
