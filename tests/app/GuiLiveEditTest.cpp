@@ -80,6 +80,13 @@ bool WaitForParticles(uint32_t count) {
   return PumpUntil([count] { return Effect().NumParticles == count; });
 }
 
+// A pool size that needs about 60 % of the memory available: the program
+// asks before making it.
+uint64_t SlotsForMostOfTheMemory() {
+  const uint64_t perSlot = PoolBytesNeeded(uint64_t{1} << 20) >> 20;
+  return AvailableMemoryBytes() / 10 * 6 / perSlot;
+}
+
 // Waits until the watcher has seen a change and let it settle.
 bool WaitForSettledChange() {
   return PumpUntil([] { return Live().Watcher().ChangePending(); }) &&
@@ -343,8 +350,7 @@ TEST(GuiLiveEdit, OwnSaveDoesNotReload) {
 // about 60 %) is made only once the user agreed: not for an opened file
 // when the answer is no, nor for a value typed into the panel.
 TEST(GuiLiveEdit, AVeryLargePoolIsMadeOnlyWhenAgreedTo) {
-  const uint64_t perSlot = PoolBytesNeeded(uint64_t{1} << 20) >> 20;
-  const uint64_t slots = AvailableMemoryBytes() / 10 * 6 / perSlot;
+  const uint64_t slots = SlotsForMostOfTheMemory();
   if (slots > INT32_MAX) GTEST_SKIP() << "more memory than the panel can ask for";
   const std::string text = std::to_string(slots);
   auto expectTheQuestion = [&](const DialogScript& dialogs) {
@@ -384,8 +390,7 @@ TEST(GuiLiveEdit, AVeryLargePoolIsMadeOnlyWhenAgreedTo) {
 // The same for a file that another program rewrites: the answer no keeps
 // the effect, and the next change asks again.
 TEST(GuiLiveEdit, AVeryLargePoolOnDiskIsReloadedOnlyWhenAgreedTo) {
-  const uint64_t perSlot = PoolBytesNeeded(uint64_t{1} << 20) >> 20;
-  const uint64_t slots = AvailableMemoryBytes() / 10 * 6 / perSlot;
+  const uint64_t slots = SlotsForMostOfTheMemory();
   if (slots >= UINT32_MAX) GTEST_SKIP() << "more memory than an effect file can ask for";
   const std::string path = OpenOwnFile("grows.vpe");
   for (int change = 0; change < 2; ++change) {
