@@ -7,17 +7,17 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/AnimationExport.h"
+#include "app/exporting/AnimationExport.h"
 #include "app/CQuasmirApp.h"
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/LiveEditing.h"
-#include "app/PanelSettings.h"
+#include "app/editing/LiveEditing.h"
+#include "app/panels/PanelSettings.h"
 #include "app/PixelFormat.h"
-#include "app/PropertiesPanel.h"
-#include "app/ResourceIds.h"
-#include "app/Resources.h"
-#include "app/TimelineBar.h"
+#include "app/panels/PropertiesPanel.h"
+#include "app/resources/ResourceIds.h"
+#include "app/resources/Resources.h"
+#include "app/panels/TimelineBar.h"
 #include "app/WxFileCommandHost.h"
 #include "app/core/FileCommands.h"
 

@@ -9,7 +9,7 @@
 
 #include <wx/frame.h>
 
-#include "app/AnimationClock.h"
+#include "app/core/AnimationClock.h"
 
 class CQuasmirDoc;
 class CQuasmirView;

@@ -2,13 +2,13 @@
 
 #include <clocale>
 
-#include "app/CAboutDlg.h"
+#include "app/dialogs/CAboutDlg.h"
 #include "app/CMainFrame.h"
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/ResourceIds.h"
-#include "app/Resources.h"
-#include "app/TickCount.h"
+#include "app/resources/ResourceIds.h"
+#include "app/resources/Resources.h"
+#include "app/core/TickCount.h"
 #include "app/core/FileCommands.h"
 
 CQuasmirApp& TheApp() { return *static_cast<CQuasmirApp*>(wxTheApp); }

@@ -6,7 +6,7 @@
 
 #include <wx/app.h>
 
-#include "app/AnimationClock.h"
+#include "app/core/AnimationClock.h"
 
 class CMainFrame;
 class CQuasmirDoc;

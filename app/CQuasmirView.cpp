@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/CQuasmirDoc.h"
-#include "app/MessageBox.h"
+#include "app/core/CQuasmirDoc.h"
+#include "app/dialogs/MessageBox.h"
 #include "app/core/LargePool.h"
 #include "sim/AvailableMemory.h"
 #include "render/WindowContext.h"

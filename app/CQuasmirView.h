@@ -13,7 +13,7 @@
 #include <wx/glcanvas.h>
 #include <wx/timer.h>
 
-#include "app/AnimationClock.h"
+#include "app/core/AnimationClock.h"
 #include "app/core/FrameCadence.h"
 #include "app/core/LiveFigures.h"
 #include "app/core/PeriodInterpolation.h"

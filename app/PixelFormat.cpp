@@ -1,6 +1,6 @@
 #include "app/PixelFormat.h"
 
-#include "app/MessageBox.h"
+#include "app/dialogs/MessageBox.h"
 
 wxGLAttributes ChoosePixelFormat() {
   for (const int depth : {32, 24, 16, 0}) {

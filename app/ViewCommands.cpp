@@ -5,9 +5,9 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/FileDialogs.h"
+#include "app/dialogs/FileDialogs.h"
 #include "app/core/FileCommands.h"
 
 void CQuasmirView::OnToolsAnimate() {

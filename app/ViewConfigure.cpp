@@ -1,8 +1,8 @@
 // The Configure command: every parameter of the effect in one dialog.
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/ConfigValues.h"
-#include "app/DialogPFXConfig.h"
+#include "app/core/ConfigValues.h"
+#include "app/dialogs/DialogPFXConfig.h"
 
 void CQuasmirView::OnToolsConfigure() {
   // Over the main window, whatever panels lie around the view.

@@ -1,8 +1,8 @@
 // The Current Info command: a snapshot of the timings, the particle count and
 // the fingerprint of the state at the time shown.
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/DialogInfo.h"
+#include "app/dialogs/DialogInfo.h"
 #include "sim/StateFingerprint.h"
 
 void CQuasmirView::OnViewCurrentInfo() {

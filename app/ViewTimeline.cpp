@@ -5,7 +5,7 @@
 
 #include <wx/display.h>
 
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
 
 namespace {

@@ -7,12 +7,12 @@
 
 #include "app/CMainFrame.h"
 #include "app/CQuasmirView.h"
-#include "app/FileDialogs.h"
-#include "app/LiveEditing.h"
-#include "app/MessageBox.h"
-#include "app/RecentFileStore.h"
-#include "app/ResourceIds.h"
-#include "app/Resources.h"
+#include "app/dialogs/FileDialogs.h"
+#include "app/editing/LiveEditing.h"
+#include "app/dialogs/MessageBox.h"
+#include "app/settings/RecentFileStore.h"
+#include "app/resources/ResourceIds.h"
+#include "app/resources/Resources.h"
 
 WxFileCommandHost::WxFileCommandHost(CMainFrame& frame, CQuasmirView& view, LiveEditing& live)
     : m_frame(frame), m_view(view), m_live(live), m_recentFiles(LoadRecentFiles()) {}

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/RecentFileList.h"
+#include "app/core/RecentFileList.h"
 #include "app/core/FileCommandHost.h"
 
 class CMainFrame;

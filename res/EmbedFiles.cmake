@@ -1,10 +1,10 @@
 # Writes a C++ source holding the given files as byte arrays, for
-# app/EmbeddedFiles.h. Run as: cmake -DOUTPUT=out.cpp -DFILES="a|b" -P EmbedFiles.cmake
+# app/resources/EmbeddedFiles.h. Run as: cmake -DOUTPUT=out.cpp -DFILES="a|b" -P EmbedFiles.cmake
 if(NOT OUTPUT OR NOT FILES)
   message(FATAL_ERROR "EmbedFiles.cmake needs OUTPUT and FILES")
 endif()
 string(REPLACE "|" ";" FILES "${FILES}")
-set(body "// Generated from res/ by res/EmbedFiles.cmake. Do not edit.\n#include \"app/EmbeddedFiles.h\"\n\nnamespace {\n")
+set(body "// Generated from res/ by res/EmbedFiles.cmake. Do not edit.\n#include \"app/resources/EmbeddedFiles.h\"\n\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(file IN LISTS FILES)

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/core/LargePool.h"
 #include "effectfile/EffectFile.h"
 #include "sim/AvailableMemory.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/AnimationClock.h"
+#include "app/core/AnimationClock.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/support/CommaLocale.h"
-#include "app/DataExchange.h"
+#include "app/core/DataExchange.h"
 #include "sim/Vector3D.h"
 
 namespace {

@@ -22,10 +22,10 @@
 #include "ConfigMessageTexts.h"
 #include "GuiHarness.h"
 #include "app/CMainFrame.h"
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/DialogPFXConfig.h"
-#include "app/ResourceIds.h"
+#include "app/dialogs/DialogPFXConfig.h"
+#include "app/resources/ResourceIds.h"
 
 using namespace gui;
 using namespace config_text;

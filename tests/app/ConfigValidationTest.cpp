@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "ConfigMessageTexts.h"
-#include "app/ConfigValidation.h"
+#include "app/core/ConfigValidation.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "app/ConfigValues.h"
+#include "app/core/ConfigValues.h"
 #include "sim/ParticleSystem.h"
 
 namespace {

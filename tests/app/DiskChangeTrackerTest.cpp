@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/DiskChangeTracker.h"
+#include "app/core/DiskChangeTracker.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/ConfigValues.h"
-#include "app/EffectHistory.h"
+#include "app/core/ConfigValues.h"
+#include "app/editing/EffectHistory.h"
 #include "effectfile/EffectFile.h"
 #include "sim/NewDocumentEffect.h"
 #include "sim/ParticleSystem.h"

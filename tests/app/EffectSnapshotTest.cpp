@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/ConfigValues.h"
-#include "app/EffectSnapshot.h"
+#include "app/core/ConfigValues.h"
+#include "app/core/EffectSnapshot.h"
 #include "effectfile/EffectFile.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/core/FileCommands.h"
 #include "effectfile/EffectFile.h"
 #include "app/core/LargePool.h"

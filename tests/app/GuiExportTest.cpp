@@ -26,9 +26,9 @@
 
 #include "GuiHarness.h"
 #include "app/CMainFrame.h"
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/DialogExport.h"
+#include "app/exporting/DialogExport.h"
 #include "tests/export/DecodedAnimation.h"
 #include "tests/support/PngFile.h"
 

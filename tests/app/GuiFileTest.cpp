@@ -15,9 +15,9 @@
 #include "GuiHarness.h"
 #include "app/CMainFrame.h"
 #include "app/CQuasmirApp.h"
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/ResourceIds.h"
+#include "app/resources/ResourceIds.h"
 #include "effectfile/EffectFile.h"
 #include "app/core/FileCommands.h"
 

@@ -23,10 +23,10 @@
 
 #include "app/CMainFrame.h"
 #include "app/CQuasmirApp.h"
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/ProfileSettings.h"
-#include "app/TickCount.h"
+#include "app/core/ProfileSettings.h"
+#include "app/core/TickCount.h"
 
 namespace gui {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "GuiHarness.h"
 #include "app/CMainFrame.h"
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/ResourceIds.h"
+#include "app/resources/ResourceIds.h"
 
 using namespace gui;
 

@@ -3,7 +3,7 @@
 
 #include "GuiHarness.h"
 #include "app/CMainFrame.h"
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
 
 using namespace gui;

@@ -16,12 +16,12 @@
 
 #include "GuiHarness.h"
 #include "app/CMainFrame.h"
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
-#include "app/PanelSettings.h"
-#include "app/PropertiesPanel.h"
-#include "app/ResourceIds.h"
-#include "app/TimelineBar.h"
+#include "app/panels/PanelSettings.h"
+#include "app/panels/PropertiesPanel.h"
+#include "app/resources/ResourceIds.h"
+#include "app/panels/TimelineBar.h"
 
 using namespace gui;
 

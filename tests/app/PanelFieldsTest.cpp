@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "app/ConfigValues.h"
-#include "app/PanelFields.h"
+#include "app/core/ConfigValues.h"
+#include "app/core/PanelFields.h"
 #include "sim/NewDocumentEffect.h"
 #include "sim/ParticleSystem.h"
 

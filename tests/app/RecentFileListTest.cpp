@@ -1,7 +1,7 @@
 // The recent-file list's order and the names its menu shows.
 #include <gtest/gtest.h>
 
-#include "app/RecentFileList.h"
+#include "app/core/RecentFileList.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include <wx/init.h>
 
-#include "app/ExportDialogSettings.h"
-#include "app/ProfileSettings.h"
-#include "app/RecentFileList.h"
-#include "app/RecentFileStore.h"
+#include "app/exporting/ExportDialogSettings.h"
+#include "app/core/ProfileSettings.h"
+#include "app/core/RecentFileList.h"
+#include "app/settings/RecentFileStore.h"
 #include "tests/support/TempDir.h"
 
 namespace {

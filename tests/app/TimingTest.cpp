@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "app/CPerfTimer.h"
-#include "app/TimingRing.h"
+#include "app/core/CPerfTimer.h"
+#include "app/core/TimingRing.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 
 #include "../GuiHarness.h"
 #include "app/CQuasmirApp.h"
-#include "app/CQuasmirDoc.h"
+#include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
 #include "app/CMainFrame.h"
-#include "app/PropertiesPanel.h"
-#include "app/ResourceIds.h"
+#include "app/panels/PropertiesPanel.h"
+#include "app/resources/ResourceIds.h"
 #include "app/core/FileCommands.h"
 
 namespace {
