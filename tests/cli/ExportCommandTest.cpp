@@ -60,7 +60,7 @@ TEST(ExportCommand, FramesAreRenderFramesAtStartPlusKTimesEvery) {
 // Transparent-blend effects: the transparent frame composed with "over" on a
 // background gives the render on that background within 4/255. Additive
 // effects: on black exactly; on another background lighter or equal, never
-// the added light (see README).
+// the added light (see docs/export.md).
 TEST(ExportCommand, TransparentFramesComposeToTheRendersOnOtherBackgrounds) {
   const struct {
     const char* Effect;
