@@ -1,37 +1,10 @@
 #include "app/core/EffectSnapshot.h"
 
-#include <algorithm>
-#include <cstring>
-
+#include "app/core/SharedImages.h"
 #include "sim/ParticleSystem.h"
 
-namespace {
-
-size_t ImageBytes(const GLTexture& image) {
-  return static_cast<size_t>(image.Width) * image.Height * image.BytesPerPixel;
-}
-
-bool SameImage(const GLTexture* a, const GLTexture* b) {
-  if (a == b) return true;
-  if (a == nullptr || b == nullptr || a->Empty() || b->Empty()) return false;
-  return a->Width == b->Width && a->Height == b->Height && a->BytesPerPixel == b->BytesPerPixel &&
-         std::memcmp(a->Pixels.get(), b->Pixels.get(), ImageBytes(*a)) == 0;
-}
-
-std::shared_ptr<const GLTexture> CopyImage(const GLTexture& image) {
-  auto copy = std::make_shared<GLTexture>();
-  const size_t bytes = ImageBytes(image);
-  copy->Pixels = std::make_unique<uint8_t[]>(bytes);
-  std::copy_n(image.Pixels.get(), bytes, copy->Pixels.get());
-  copy->Width = image.Width;
-  copy->Height = image.Height;
-  copy->BytesPerPixel = image.BytesPerPixel;
-  return copy;
-}
-
-}  // namespace
-
-EffectSnapshot TakeSnapshot(const ParticleSystem& system, const EffectSnapshot* previous) {
+EffectSnapshot TakeSnapshot(const ParticleSystem& system, const EffectSnapshot* previous,
+                            SharedImages* images) {
   EffectSnapshot snapshot;
   snapshot.Values = ReadConfigValues(system, ValueForm::Exact);
   snapshot.TextureFile = system.TextureFile;
@@ -45,7 +18,8 @@ EffectSnapshot TakeSnapshot(const ParticleSystem& system, const EffectSnapshot* 
   } else if (previous && SameImage(previous->Texture.get(), &image)) {
     snapshot.Texture = previous->Texture;
   } else {
-    snapshot.Texture = CopyImage(image);
+    SharedImages ownCopy;
+    snapshot.Texture = (images ? *images : ownCopy).Share(image);
   }
   return snapshot;
 }

@@ -9,6 +9,7 @@
 
 class GLTexture;
 class ParticleSystem;
+class SharedImages;
 
 struct EffectSnapshot {
   ConfigValues Values;                       // in ValueForm::Exact
@@ -17,10 +18,13 @@ struct EffectSnapshot {
 };
 
 // `previous`, an earlier snapshot of the same effect, lends its image when
-// the effect still shows that image, so a long history holds one copy of
-// each. An effect whose last texture load failed has lost its image in
-// memory but still shows the previous one; the snapshot then keeps that.
-EffectSnapshot TakeSnapshot(const ParticleSystem& system, const EffectSnapshot* previous = nullptr);
+// the effect still shows that image; otherwise `images` gives an equal one
+// it holds or keeps the copy, so a long history holds one copy of each
+// image (without `images` the snapshot has a copy of its own). An effect
+// whose last texture load failed has lost its image in memory but still
+// shows the previous one; the snapshot then keeps that.
+EffectSnapshot TakeSnapshot(const ParticleSystem& system, const EffectSnapshot* previous = nullptr,
+                            SharedImages* images = nullptr);
 
 // Writes every parameter back through the setters in the order Configure's
 // OK uses, and the image with its file name unless `current` (the snapshot

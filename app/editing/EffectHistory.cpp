@@ -1,5 +1,7 @@
 #include "app/editing/EffectHistory.h"
 
+#include <unordered_set>
+
 #include "sim/ParticleSystem.h"
 
 // One step: the effect before and after it. The change has already been made
@@ -24,6 +26,8 @@ class EffectHistory::Step : public wxCommand {
     m_history.Show(m_before);
     return true;
   }
+  const State& Before() const { return m_before; }
+  const State& After() const { return m_after; }
 
  private:
   EffectHistory& m_history;
@@ -32,8 +36,8 @@ class EffectHistory::Step : public wxCommand {
   bool m_alreadyDone = true;
 };
 
-EffectHistory::EffectHistory(ParticleSystem& effect, Target& target)
-    : m_effect(effect), m_target(target), m_processor(kMaxSteps) {
+EffectHistory::EffectHistory(ParticleSystem& effect, Target& target, size_t maxBytes)
+    : m_effect(effect), m_target(target), m_maxBytes(maxBytes), m_processor(kMaxSteps) {
   // The menu shows its own shortcuts.
   m_processor.SetUndoAccelerator(wxString());
   m_processor.SetRedoAccelerator(wxString());
@@ -44,12 +48,12 @@ EffectHistory::~EffectHistory() = default;
 
 void EffectHistory::Reset() {
   m_processor.ClearCommands();
-  m_current = std::make_shared<const EffectSnapshot>(TakeSnapshot(m_effect, m_current.get()));
+  m_current = std::make_shared<const EffectSnapshot>(TakeSnapshot(m_effect, m_current.get(), &m_images));
   m_saved = m_current;
 }
 
 void EffectHistory::Record(const std::string& name) {
-  auto after = std::make_shared<const EffectSnapshot>(TakeSnapshot(m_effect, m_current.get()));
+  auto after = std::make_shared<const EffectSnapshot>(TakeSnapshot(m_effect, m_current.get(), &m_images));
   AddStep(name, m_current, std::move(after));
   m_target.SetModified(true);
 }
@@ -60,7 +64,9 @@ bool EffectHistory::Replace(const std::string& name, const EffectSnapshot& snaps
     m_target.SetModified(false);
     return false;
   }
-  auto after = std::make_shared<const EffectSnapshot>(snapshot);
+  auto shared = snapshot;
+  shared.Texture = m_images.Share(snapshot.Texture);
+  auto after = std::make_shared<const EffectSnapshot>(std::move(shared));
   State before = m_current;
   ApplySnapshot(*after, m_effect, before.get());
   AddStep(name, before, after);
@@ -73,6 +79,34 @@ bool EffectHistory::Replace(const std::string& name, const EffectSnapshot& snaps
 void EffectHistory::AddStep(const std::string& name, State before, State after) {
   m_current = after;
   m_processor.Submit(new Step(*this, name, std::move(before), std::move(after)));
+  DropOldestStepsOverBound();
+}
+
+size_t EffectHistory::HeldBytes() const {
+  std::unordered_set<const EffectSnapshot*> states{m_current.get()};
+  for (auto node = m_processor.GetCommands().GetFirst(); node; node = node->GetNext()) {
+    const auto* step = static_cast<const Step*>(node->GetData());
+    states.insert(step->Before().get());
+    states.insert(step->After().get());
+  }
+  std::unordered_set<const GLTexture*> images;
+  size_t bytes = 0;
+  for (const EffectSnapshot* state : states) {
+    bytes += sizeof(EffectSnapshot) + state->TextureFile.size();
+    if (state->Texture && images.insert(state->Texture.get()).second) bytes += ImageBytes(*state->Texture);
+  }
+  return bytes;
+}
+
+void EffectHistory::DropOldestStepsOverBound() {
+  // Called right after a step was submitted: it is the newest and the
+  // current one, and the steps dropped lie before it.
+  wxList& steps = m_processor.GetCommands();
+  while (steps.GetCount() > 1 && HeldBytes() > m_maxBytes) {
+    auto oldest = steps.GetFirst();
+    delete static_cast<Step*>(oldest->GetData());
+    steps.Erase(oldest);
+  }
 }
 
 void EffectHistory::MarkSaved() { m_saved = m_current; }

@@ -6,6 +6,11 @@
 // and the texture. The history also knows which state the file holds:
 // undoing back to it clears the document's modified flag.
 //
+// Its memory is bounded: equal images are one copy across the whole
+// history (SharedImages), and when the images and snapshots the steps hold
+// pass kMaxBytes, the oldest steps go first; the newest step always stays,
+// so the last change can always be undone.
+//
 // Built on wxCommandProcessor, which keeps the steps and names the Edit
 // menu's items ("&Undo Particle Size Birth"); it needs no window.
 
@@ -16,6 +21,7 @@
 #include <wx/cmdproc.h>
 
 #include "app/core/EffectSnapshot.h"
+#include "app/core/SharedImages.h"
 
 class ParticleSystem;
 
@@ -32,10 +38,13 @@ class EffectHistory {
     virtual void SetModified(bool modified) = 0;
   };
 
-  // At least this many steps are kept; the oldest go first.
+  // At most this many steps are kept, and all of them while they hold no
+  // more than kMaxBytes; the oldest go first.
   static constexpr int kMaxSteps = 100;
+  static constexpr size_t kMaxBytes = size_t{512} << 20;
 
-  EffectHistory(ParticleSystem& effect, Target& target);
+  // `maxBytes`: the bound on what the steps hold (tests make it small).
+  EffectHistory(ParticleSystem& effect, Target& target, size_t maxBytes = kMaxBytes);
   ~EffectHistory();
   EffectHistory(const EffectHistory&) = delete;
   EffectHistory& operator=(const EffectHistory&) = delete;
@@ -62,9 +71,12 @@ class EffectHistory {
   wxString UndoLabel() const { return m_processor.GetUndoMenuLabel(); }
   wxString RedoLabel() const { return m_processor.GetRedoMenuLabel(); }
   size_t StepCount() const { return m_processor.GetCommands().GetCount(); }
+  // What the steps and the effect as it is now hold: each image once, and
+  // each snapshot's own size.
+  size_t HeldBytes() const;
 
   // True when the effect differs from the state the file holds.
-  bool IsModified() const { return m_current != m_saved; }
+  bool IsModified() const { return m_saved.owner_before(m_current) || m_current.owner_before(m_saved); }
   // The effect as it is now.
   const EffectSnapshot& Current() const { return *m_current; }
 
@@ -74,10 +86,17 @@ class EffectHistory {
   // Puts `state` into the effect.
   void Show(const State& state);
   void AddStep(const std::string& name, State before, State after);
+  // Drops the oldest steps while the steps hold more than m_maxBytes.
+  void DropOldestStepsOverBound();
 
   ParticleSystem& m_effect;
   Target& m_target;
+  const size_t m_maxBytes;
+  SharedImages m_images;
   wxCommandProcessor m_processor;
   State m_current;
-  State m_saved;  // kept alive, so its identity never passes to another state
+  // The state the file holds. Only its identity counts: once no step holds
+  // it, its image goes, while the control block it keeps alive keeps that
+  // identity from passing to another state.
+  std::weak_ptr<const EffectSnapshot> m_saved;
 };
