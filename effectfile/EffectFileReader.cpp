@@ -42,14 +42,6 @@ class LineCursor {
     if (value) Position += used;
     return value;
   }
-  // A vector's component: the real at the start of the next word, the rest of
-  // that word passed over, so "0x10 5 6" reads 0, 5 and 6.
-  std::optional<double> Component() {
-    const auto value = Real();
-    if (value)
-      while (Position < Line.size() && !IsSpace(Line[Position])) ++Position;
-    return value;
-  }
   std::optional<uint32_t> Unsigned() {
     SkipSpace();
     size_t used = 0;
@@ -155,13 +147,16 @@ struct Reading {
     if (word != "true" && word != "false") Warn("value " + Quoted(word) + " is not true or false; taken as false");
     return word == "true";
   }
-  // Components that do not parse come from `fallback`; `read` tells how many did.
+  // Components that do not parse come from `fallback`; `read` tells how many
+  // did. Each real starts where the one before stopped, as a stream reads
+  // them ("0x10 5 6" reads 0, then fails at "x10"), and the first that fails
+  // ends the numbers of the line.
   static Vec3 ReadComponents(LineCursor& cursor, const Vec3& fallback, int& read) {
     Vec3 v = fallback;
     double* components[3] = {&v.x, &v.y, &v.z};
     read = 0;
     for (double* component : components) {
-      const auto value = cursor.Component();
+      const auto value = cursor.Real();
       if (!value) break;
       *component = *value;
       ++read;

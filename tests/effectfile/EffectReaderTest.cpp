@@ -117,16 +117,27 @@ TEST_F(EffectReader, AppliesEachLineAsTheFormatSays) {
       {"comma ends a real", "ParticleStartSize: 1,5\r\n", [](auto& s) { EXPECT_EQ(s.ParticleStartSize, 1); }},
       {"0x ends a real", "ParticleStartSize: 0x10\r\nAttractorStrength: 0X1p3\r\n",
        [](auto& s) { EXPECT_EQ(s.ParticleStartSize, 0); EXPECT_EQ(s.AttractorStrength(), 0); }},
-      {"a vector reads on after 0x", "Size: 1 2 3\r\nAttractor: 0x10 5 6\r\nInitialForce: 4 0x 6\r\n",
+      {"0x stops the first vector's numbers", "Attractor: 0x10 5 6\r\n",
+       [](auto& s) { EXPECT_EQ(s.GetAttractor(), Vec3(0, 0, 0)); }},
+      {"0x stops a vector's numbers", "Attractor: 1 2 3\r\nSize: 4 0x 6\r\n",
+       [](auto& s) { EXPECT_EQ(s.GetSize(), Vec3(4, 0, 3)); }},
+      {"0x stops the vector, the rest falls back", "Size: 1 2 3\r\nAttractor: 0x10 5 6\r\nInitialForce: 4 0x 6\r\n",
        [](auto& s) {
-         EXPECT_EQ(s.GetAttractor(), Vec3(0, 5, 6));
-         EXPECT_EQ(s.GetInitialForce(), Vec3(4, 0, 6));
+         EXPECT_EQ(s.GetAttractor(), Vec3(0, 2, 3));
+         EXPECT_EQ(s.GetInitialForce(), Vec3(4, 0, 3));
        }},
-      {"a line attractor reads on after 0x", "LineAttractorLocation: 0x1 2 3 4 5 0xff\r\n",
+      {"0x stops a line attractor's numbers", "LineAttractorLocation: 0x1 2 3 4 5 0xff\r\n",
        [](auto& s) {
-         EXPECT_EQ(s.GetLineAttractorStart(), Vec3(0, 2, 3));
-         EXPECT_EQ(s.GetLineAttractorEnd(), Vec3(4, 5, 0));
+         EXPECT_EQ(s.GetLineAttractorStart(), Vec3(0, 0, 0));
+         EXPECT_EQ(s.GetLineAttractorEnd(), Vec3(0, 0, 0));
        }},
+      {"0x in the end point stops the line", "LineAttractorLocation: 1 2 3 4 0x5 6\r\n",
+       [](auto& s) {
+         EXPECT_EQ(s.GetLineAttractorStart(), Vec3(1, 2, 3));
+         EXPECT_EQ(s.GetLineAttractorEnd(), Vec3(4, 0, 0));
+       }},
+      {"the next real starts where the last stopped", "Attractor: 1-2 3\r\n",
+       [](auto& s) { EXPECT_EQ(s.GetAttractor(), Vec3(1, -2, 3)); }},
       {"a vector with out-of-range components", "Size: 1 2 3\r\nAttractor: 7 1e999 9\r\n",
        [](auto& s) { EXPECT_EQ(s.GetAttractor(), Vec3(7, 2, 3)); }},
       {"size absolute", "Size: -4 4 4\r\n", [](auto& s) { EXPECT_EQ(s.GetSize(), Vec3(4, 4, 4)); }},
