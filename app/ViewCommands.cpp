@@ -49,8 +49,8 @@ void CQuasmirView::OnToolsSetTexture() {
     // A name typed without an extension means a .tga file.
     if (!wxFileName(path).HasExt() && !wxFileName::FileExists(path)) path += ".tga";
     wxBusyCursor wait;
+    // A texture is drawing only: the effect and its time go on as they were.
     if (m_document->SetTexture(path.utf8_string())) {
-      RestartEffect();
       InvalidateView();
       if (OnEffectEdited) OnEffectEdited("Set Texture");
     } else if (auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame)) {

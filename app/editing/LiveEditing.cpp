@@ -129,7 +129,6 @@ std::string LiveEditing::CommitTexture(const std::string& path) {
   if (!m_document.SetTexture(fullPath)) {
     return wxString::Format("Unable to load texture %s", FileNameOf(fullPath)).utf8_string();
   }
-  m_view.RestartEffect();
   m_view.InvalidateView();
   EffectEdited("Set Texture");
   return {};

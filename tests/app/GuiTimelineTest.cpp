@@ -272,7 +272,7 @@ TEST(GuiTimeline, ALongSeekShowsItsProgressAndEscapeCancelsIt) {
   EXPECT_EQ(Timeline().Fingerprint(), state);
 }
 
-TEST(GuiTimeline, APanelEditKeepsTheTimeShownWhileConfigureAndSetTextureRestart) {
+TEST(GuiTimeline, APanelEditKeepsTheTimeShownWhileConfigureRestarts) {
   View().SeekTo(40);
   ASSERT_TRUE(Settled());
   // Particle Size Birth, typed into the panel.
@@ -291,15 +291,47 @@ TEST(GuiTimeline, APanelEditKeepsTheTimeShownWhileConfigureAndSetTextureRestart)
   EXPECT_EQ(Timeline().Fingerprint(), edited);
 
   DialogScript dialogs;
-  dialogs.Then(Reply(wxID_OK)).Then(ChooseFile(VORNIDAX_TEST_DATA "/images/im_raw24_top_left_5x3.tga"));
+  dialogs.Then(Reply(wxID_OK));
   Command(ID_TOOLS_CONFIGURE);
   EXPECT_EQ(Time(), 0u);
+  EXPECT_EQ(dialogs.Unexpected, 0);
+}
+
+// A texture is drawing only: Set Texture, a texture typed into the panel and
+// their undo leave the effect at the moment shown, exactly as it was.
+TEST(GuiTimeline, ATextureKeepsTheMomentShown) {
   View().SeekTo(12);
   ASSERT_TRUE(Settled());
-  Command(ID_TOOLS_SETTEXTURE);
+  const uint64_t moment = Timeline().Fingerprint();
+  auto expectSameMoment = [moment](const char* step) {
+    SCOPED_TRACE(step);
+    PumpPending();
+    EXPECT_FALSE(Timeline().Seeking());
+    EXPECT_EQ(Time(), 12u);
+    EXPECT_EQ(Timeline().Fingerprint(), moment);
+  };
+  {
+    DialogScript dialogs;
+    dialogs.Then(ChooseFile(VORNIDAX_TEST_DATA "/images/im_raw24_top_left_5x3.tga"));
+    ASSERT_TRUE(PressKey("t"));
+    ASSERT_EQ(dialogs.Seen.size(), 1u);
+  }
   EXPECT_EQ(Doc().m_particleSystem.GetTextureFile(), "im_raw24_top_left_5x3.tga");
-  EXPECT_EQ(Time(), 0u);
-  EXPECT_EQ(dialogs.Unexpected, 0);
+  EXPECT_TRUE(Doc().IsModified());
+  expectSameMoment("Set Texture");
+
+  PropertiesPanel& panel = *Frame().Panel();
+  panel.Grid().SelectProperty(panel.RowProperty(PropertiesPanel::kTextureRowId), true);
+  PumpPending();
+  ASSERT_TRUE(PressKey("ctrl+a"));
+  ASSERT_TRUE(Xdotool("type --delay 10 -- '" VORNIDAX_TEST_DATA "/images/im_palette_alpha_4x2.png'"));
+  ASSERT_TRUE(PressKey("Return"));
+  ASSERT_TRUE(PumpUntil([] { return Doc().m_particleSystem.GetTextureFile() == "im_palette_alpha_4x2.png"; }));
+  expectSameMoment("a texture typed into the panel");
+
+  ASSERT_TRUE(PressKey("ctrl+z"));
+  EXPECT_EQ(Doc().m_particleSystem.GetTextureFile(), "im_raw24_top_left_5x3.tga");
+  expectSameMoment("Undo");
 }
 
 TEST(GuiTimeline, AMomentIsTheSameInTheViewerCurrentInfoAndTheCommandLine) {
