@@ -288,7 +288,7 @@ bool ReadEffect(ParticleSystem& system, LineReader& lines, const std::string& di
   // Line 1 is the magic and nothing else of it is read.
   if (!lines.Next(line) || line.compare(0, 4, "PFXA") != 0) {
     if (lines.Failed()) return Refuse(system, diagnostics, std::strerror(errno));
-    return Refuse(system, diagnostics, "not an effect file (it does not begin with \"PFXA\")");
+    return Refuse(system, diagnostics, "not an effect file: it does not begin with PFXA");
   }
   Reading reading{system, directory, diagnostics, Vec3{}, 1, {}, {}, 0, {}, false};
   while (lines.Next(line)) {

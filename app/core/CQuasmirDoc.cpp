@@ -1,5 +1,8 @@
 #include "app/core/CQuasmirDoc.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/core/EffectSnapshot.h"
 #include "effectfile/EffectFile.h"
 #include "sim/NewDocumentEffect.h"
@@ -39,8 +42,11 @@ void CQuasmirDoc::TakeOverEffect(const ParticleSystem& loaded, const std::string
   m_modified = false;
 }
 
-bool CQuasmirDoc::OnSaveDocument(const std::string& path) {
-  if (!SaveEffectFile(m_particleSystem, path)) return false;
+bool CQuasmirDoc::OnSaveDocument(const std::string& path, std::string* why) {
+  if (!SaveEffectFile(m_particleSystem, path)) {
+    if (why) *why = std::strerror(errno);
+    return false;
+  }
   SetPathName(path);
   m_modified = false;
   return true;

@@ -35,8 +35,9 @@ class CQuasmirDoc {
   // from `path`, not modified.
   void TakeOverEffect(const ParticleSystem& loaded, const std::string& path);
   // Writes the effect file; on success the document has `path` (and its
-  // title) and is not modified. On failure nothing changes.
-  bool OnSaveDocument(const std::string& path);
+  // title) and is not modified. On failure nothing changes and `why` (when
+  // given) holds the system's reason.
+  bool OnSaveDocument(const std::string& path, std::string* why = nullptr);
 
   bool IsModified() const { return m_modified; }
   void SetModifiedFlag(bool modified = true) { m_modified = modified; }

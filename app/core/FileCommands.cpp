@@ -21,6 +21,11 @@ std::string AbsolutePath(const std::string& path) {
   return absolute.lexically_normal().string();
 }
 
+std::string AsSentence(std::string reason) {
+  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+  return reason;
+}
+
 bool HasExtension(const std::string& path) {
   return !std::filesystem::path(path).extension().empty();
 }
@@ -47,7 +52,7 @@ FileCommands::Outcome FileCommands::OpenWithoutPrompt(const std::string& path) {
   bool read = false;
   m_host.RunBusy([&] { read = LoadEffectFile(loaded, fullPath, &diagnostics); });
   if (!read) {
-    m_host.ShowMessage("Unable to open " + fullPath);
+    m_host.ShowMessage("Unable to open " + fullPath + "\n" + AsSentence(diagnostics.Error));
     return Outcome::Failed;
   }
   if (const auto question = LargePoolQuestion(loaded.NumParticles, AvailableMemoryBytes())) {
@@ -119,9 +124,10 @@ bool FileCommands::DoSave(const std::string& path) {
   // The file at `target` is never deleted: the writer replaces it only once
   // the new content is complete, so a failure keeps whatever was there.
   bool saved = false;
-  m_host.RunBusy([&] { saved = m_document.OnSaveDocument(target); });
+  std::string why;
+  m_host.RunBusy([&] { saved = m_document.OnSaveDocument(target, &why); });
   if (!saved) {
-    m_host.ShowMessage("Unable to save " + target);
+    m_host.ShowMessage("Unable to save " + target + "\n" + AsSentence(why));
     return false;
   }
   m_host.RecentFileUsed(target);

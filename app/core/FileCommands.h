@@ -26,7 +26,7 @@ class FileCommands {
   enum class Outcome {
     Opened,
     Cancelled,  // the save question or the pool's question said no
-    Failed,     // "Unable to open <path>"
+    Failed,     // "Unable to open <path>" and why
   };
   // New when `path` is empty, otherwise Open of that file (made absolute).
   // Asks to save a modified document first, and before an effect whose pool
@@ -54,7 +54,8 @@ class FileCommands {
 
  private:
   Outcome OpenWithoutPrompt(const std::string& path);
-  // Save (empty `path`: ask for a name, as Save As). Reports a failure.
+  // Save (empty `path`: ask for a name, as Save As). Reports a failure
+  // with the system's reason.
   bool DoSave(const std::string& path);
 
   CQuasmirDoc& m_document;
@@ -66,5 +67,8 @@ class FileCommands {
 std::string AbsolutePath(const std::string& path);
 // The folder part of `path` with its final '/'; empty when it has none.
 std::string FolderOf(const std::string& path);
+// A reason as the second line of a message: "not a regular file" as
+// "Not a regular file".
+std::string AsSentence(std::string reason);
 // Whether the file name in `path` has an extension ("fire.vpe", "fire.").
 bool HasExtension(const std::string& path);

@@ -161,13 +161,24 @@ TEST_F(FileCommandsFixture, FailedOpenLeavesTheDocumentAsItWas) {
   WriteFileBytes(dir / "image.vpe", ReadFileBytes(kData + "/images/im_5x3.ppm"));
   const DocumentState before = DocumentState::Of(doc);
   const int shown = host.Shown;
-  for (const char* name : {"not-an-effect.vpe", "empty.vpe", "folder.vpe", "missing.vpe", "image.vpe"}) {
+  // The message says why on its second line.
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"not-an-effect.vpe", "Not an effect file: it does not begin with PFXA"},
+      {"empty.vpe", "Not an effect file: it does not begin with PFXA"},
+      {"folder.vpe", "Is a directory"},
+      {"missing.vpe", "No such file or directory"},
+      {"image.vpe", "Not an effect file: it does not begin with PFXA"},
+  };
+  for (const auto& [name, why] : cases) {
     SCOPED_TRACE(name);
     const std::string path = dir / name;
     host.Answers = {Answer::No};  // do not save the edited fire.vpe
     host.Messages.clear();
     EXPECT_FALSE(files.OpenDocumentFile(path));
-    EXPECT_EQ(host.Messages, std::vector<std::string>{"Unable to open " + path});
+    EXPECT_EQ(host.Messages, std::vector<std::string>{"Unable to open " + path + "\n" + why});
     EXPECT_TRUE(DocumentState::Of(doc) == before);
     EXPECT_EQ(host.Shown, shown);
   }
@@ -240,13 +251,17 @@ TEST_F(FileCommandsFixture, FailedSaveKeepsThePathTheFlagAndTheFile) {
   const DocumentState before = DocumentState::Of(doc);
   host.RecentUsed.clear();
   std::filesystem::create_directory(dir / "folder.vpe");
-  for (const std::string& target : {std::string("/proc/vornidax-cannot-be-here.vpe"),
-                                    dir / "no-such-folder/fire.vpe", dir / "folder.vpe"}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/proc/vornidax-cannot-be-here.vpe", "No such file or directory"},
+      {dir / "no-such-folder/fire.vpe", "No such file or directory"},
+      {dir / "folder.vpe", "Is a directory"},
+  };
+  for (const auto& [target, why] : cases) {
     SCOPED_TRACE(target);
     host.Messages.clear();
     host.Files = {target};
     EXPECT_FALSE(files.OnFileSaveAs());
-    EXPECT_EQ(host.Messages, std::vector<std::string>{"Unable to save " + target});
+    EXPECT_EQ(host.Messages, std::vector<std::string>{"Unable to save " + target + "\n" + why});
     EXPECT_TRUE(DocumentState::Of(doc) == before);
   }
   EXPECT_TRUE(host.Saved.empty());

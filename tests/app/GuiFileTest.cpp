@@ -84,7 +84,7 @@ TEST(GuiFile, RecentEntryOfAVanishedFileFailsAndLeavesTheList) {
   dialogs.Then(Reply(wxID_OK));
   Command(ID_FILE_MRU_FILE1);
   ASSERT_EQ(dialogs.Seen.size(), 1u);
-  ExpectMessage(dialogs.Seen[0], "Unable to open " + path);
+  ExpectMessage(dialogs.Seen[0], "Unable to open " + path + "\nNo such file or directory");
   EXPECT_EQ(ReadFile(ProfilePath()).find("gone.vpe"), std::string::npos);
   EXPECT_EQ(MenuLabel(ID_FILE_MRU_FILE1), "Recent File");
   EXPECT_FALSE(Frame().GetMenuBar()->IsEnabled(ID_FILE_MRU_FILE1));
@@ -140,16 +140,20 @@ TEST(GuiFile, FailedOpenDropOrRecentFileLeavesTheDocumentAsItWas) {
   ASSERT_TRUE(before.Animating);
 
   std::filesystem::create_directory(TempDir() + "/folder.vpe");
-  const std::string cases[] = {
-      WriteFile("not-an-effect.vpe", "hello\nNumParticles: 5\n"),
-      WriteFile("empty.vpe", ""),
-      TempDir() + "/folder.vpe",
-      TempDir() + "/missing.vpe",
-      WriteFile("image.vpe", ReadFile(kData + "/images/im_5x3.ppm")),
+  const std::string notAnEffect = "Not an effect file: it does not begin with PFXA";
+  const std::string noSuchFile = "No such file or directory";
+  // Each path with the reason the message gives on its second line.
+  const std::pair<std::string, std::string> cases[] = {
+      {WriteFile("not-an-effect.vpe", "hello\nNumParticles: 5\n"), notAnEffect},
+      {WriteFile("empty.vpe", ""), notAnEffect},
+      {TempDir() + "/folder.vpe", "Is a directory"},
+      {TempDir() + "/missing.vpe", noSuchFile},
+      {WriteFile("image.vpe", ReadFile(kData + "/images/im_5x3.ppm")), notAnEffect},
   };
   // `open` fails after the dialogs `first` answers (a file dialog).
-  auto failsAndKeepsTheDocument = [&](const std::string& path, const std::function<void()>& open,
-                                      Answer first = nullptr) {
+  auto failsAndKeepsTheDocument = [&](const std::pair<std::string, std::string>& failure,
+                                      const std::function<void()>& open, Answer first = nullptr) {
+    const auto& [path, why] = failure;
     SCOPED_TRACE(path);
     DialogScript dialogs;
     if (first) dialogs.Then(first);
@@ -157,21 +161,21 @@ TEST(GuiFile, FailedOpenDropOrRecentFileLeavesTheDocumentAsItWas) {
     open();
     PumpPending();
     ASSERT_EQ(dialogs.Seen.size(), first ? 2u : 1u);
-    ExpectMessage(dialogs.Seen.back(), "Unable to open " + path);
+    ExpectMessage(dialogs.Seen.back(), "Unable to open " + path + "\n" + why);
     before.ExpectSame(DocumentState::Now());
   };
-  for (const std::string& path : cases) {
-    failsAndKeepsTheDocument(path, [&] { EXPECT_FALSE(Frame().Files().OpenDocumentFile(path)); });
+  for (const auto& failure : cases) {
+    failsAndKeepsTheDocument(failure, [&] { EXPECT_FALSE(Frame().Files().OpenDocumentFile(failure.first)); });
   }
   // Through the Open dialog, a dropped file and a recent-file entry.
-  failsAndKeepsTheDocument(cases[0], [] { Command(ID_FILE_OPEN); }, ChooseFile(cases[0]));
+  failsAndKeepsTheDocument(cases[0], [] { Command(ID_FILE_OPEN); }, ChooseFile(cases[0].first));
   failsAndKeepsTheDocument(cases[1], [&] {
-    auto* files = new wxString[1]{wxString::FromUTF8(cases[1])};  // the event owns it
+    auto* files = new wxString[1]{wxString::FromUTF8(cases[1].first)};  // the event owns it
     wxDropFilesEvent event(wxEVT_DROP_FILES, 1, files);
     Frame().ProcessWindowEvent(event);
   });
   ASSERT_TRUE(MenuLabel(ID_FILE_MRU_FILE1 + 1).EndsWith("gone.vpe")) << MenuLabel(ID_FILE_MRU_FILE1 + 1);
-  failsAndKeepsTheDocument(gone, [&] { Command(ID_FILE_MRU_FILE1 + 1); });
+  failsAndKeepsTheDocument({gone, noSuchFile}, [&] { Command(ID_FILE_MRU_FILE1 + 1); });
   EXPECT_EQ(ReadFile(ProfilePath()).find("gone.vpe"), std::string::npos);
 
   // Saving afterwards writes the document's own effect, not an empty one.
@@ -220,14 +224,18 @@ TEST(GuiFile, FailedSaveNamesTheFileAndKeepsWhatWasThere) {
   // files in /proc): the save fails, and the link must survive.
   const std::string link = TempDir() + "/linked.vpe";
   std::filesystem::create_symlink("/proc/version", link);
-  const std::string cases[] = {link, "/proc/vornidax-cannot-be-here.vpe"};
-  for (const std::string& path : cases) {
+  // Each with the reason the message gives on its second line.
+  const std::pair<std::string, std::string> cases[] = {
+      {link, "No such file or directory"},
+      {"/proc/vornidax-cannot-be-here.vpe", "No such file or directory"},
+  };
+  for (const auto& [path, why] : cases) {
     SCOPED_TRACE(path);
     DialogScript dialogs;
     dialogs.Then(ChooseFile(path)).Then(Reply(wxID_OK));
     Command(ID_FILE_SAVE_AS);
     ASSERT_EQ(dialogs.Seen.size(), 2u);
-    ExpectMessage(dialogs.Seen[1], "Unable to save " + path);
+    ExpectMessage(dialogs.Seen[1], "Unable to save " + path + "\n" + why);
     EXPECT_EQ(Frame().GetTitle(), "Untitled - Vornidax");
   }
   EXPECT_TRUE(std::filesystem::is_symlink(link));

@@ -70,7 +70,7 @@ TEST(CommandLine, AnEffectThatDoesNotLoadGivesTheReadersReason) {
     const CliResult result = RunCli(args);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, "vornidax-cli " + args[0] + ": cannot load " + path +
-                              ": not an effect file (it does not begin with \"PFXA\")\n");
+                              ": not an effect file: it does not begin with PFXA\n");
   }
 }
 

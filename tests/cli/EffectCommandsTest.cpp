@@ -115,7 +115,7 @@ TEST(EffectCommands, ExitCodesForFailuresAndBadArguments) {
     const char* message;  // part of the one line on stderr
   } cases[] = {
       {{"info", dir / "missing.vpe"}, 2, "No such file"},
-      {{"info", dir / "not_effect.vpe"}, 2, "does not begin with \"PFXA\""},
+      {{"info", dir / "not_effect.vpe"}, 2, "not an effect file: it does not begin with PFXA"},
       {{"info", dir.Path.string()}, 2, "Is a directory"},
       {{"info", dir / "pipe.vpe"}, 2, "not a regular file"},  // without waiting for a writer
       {{"normalize", dir / "not_effect.vpe", dir / "out.vpe"}, 2, "does not begin with"},
