@@ -1,7 +1,10 @@
 #pragma once
-// Effect files (.vpe): the magic line "PFXA" and 27 lines of key and value.
-// The reader is lenient and never validates values; the writer always writes
-// the same 28 lines with CR LF endings.
+// Effect files (.vpe): the magic line "PFXA" and 27 lines of key and value,
+// then the optional lines of the keys added since (the appearance), each
+// written only when it is not its default. The reader is lenient: it
+// validates no value of the 27 lines, and ignores with a warning a line of
+// the later keys whose value breaks their rules. The writer writes with CR
+// LF endings.
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +60,7 @@ bool LoadEffectFile(ParticleSystem& system, const std::string& path, EffectFileD
 bool LoadEffectText(ParticleSystem& system, std::string_view bytes, const std::string& directory,
                     EffectFileDiagnostics* diagnostics = nullptr);
 
-// The 28 lines that SaveEffectFile writes for `system`, each ending in CR LF.
+// The lines that SaveEffectFile writes for `system`, each ending in CR LF.
 std::string FormatEffectText(const ParticleSystem& system);
 
 // Writes `system` to `path` without ever leaving a truncated or missing file:

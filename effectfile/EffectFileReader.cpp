@@ -147,6 +147,31 @@ struct Reading {
     if (word != "true" && word != "false") Warn("value " + Quoted(word) + " is not true or false; taken as false");
     return word == "true";
   }
+  // The reals of the line up to the first that does not parse.
+  static std::vector<double> ReadReals(LineCursor& cursor) {
+    std::vector<double> reals;
+    while (const auto value = cursor.Real()) reals.push_back(*value);
+    return reals;
+  }
+  // Stops of `width` numbers each, the first the life fraction; the line is
+  // ignored with a warning unless they all parse and `problem` finds none.
+  template <typename Stop, typename MakeStop, typename Apply>
+  void ReadStops(LineCursor& cursor, size_t width, const char* form, MakeStop makeStop,
+                 std::string (*problem)(const std::vector<Stop>&), Apply apply) const {
+    const std::vector<double> reals = ReadReals(cursor);
+    if (reals.empty() || reals.size() % width != 0) {
+      Warn(std::to_string(reals.size()) + " numbers read; each stop needs " + std::to_string(width) + " (" + form +
+           "); line ignored");
+      return;
+    }
+    std::vector<Stop> stops;
+    for (size_t i = 0; i < reals.size(); i += width) stops.push_back(makeStop(&reals[i]));
+    if (const std::string wrong = problem(stops); !wrong.empty()) {
+      Warn(wrong + "; line ignored");
+      return;
+    }
+    apply(std::move(stops));
+  }
   // Components that do not parse come from `fallback`; `read` tells how many
   // did. Each real starts where the one before stopped, as a stream reads
   // them ("0x10 5 6" reads 0, then fails at "x10"), and the first that fails
@@ -256,6 +281,40 @@ const KeyHandler kHandlers[] = {
      [](Reading& r, LineCursor& c) {
        const std::string_view name = c.Trimmed();
        if (!name.empty()) r.NameTexture(name);
+     }},
+    {"ColorOverLife:",
+     [](Reading& r, LineCursor& c) {
+       r.ReadStops<ColorStop>(
+           c, 5, "f r g b a", [](const double* v) { return ColorStop{v[0], v[1], v[2], v[3], v[4]}; },
+           ColorStopsProblem, [&](std::vector<ColorStop> stops) { r.System.Appearance.ColorOverLife = std::move(stops); });
+     }},
+    {"SizeOverLife:",
+     [](Reading& r, LineCursor& c) {
+       r.ReadStops<SizeStop>(
+           c, 2, "f m", [](const double* v) { return SizeStop{v[0], v[1]}; }, SizeStopsProblem,
+           [&](std::vector<SizeStop> stops) { r.System.Appearance.SizeOverLife = std::move(stops); });
+     }},
+    {"Flipbook:",
+     [](Reading& r, LineCursor& c) {
+       const auto columns = c.Unsigned();
+       const auto rows = columns ? c.Unsigned() : std::nullopt;
+       const auto rate = rows ? c.Real() : std::nullopt;
+       if (!rate) return r.Warn("needs columns, rows and frames per second; line ignored");
+       const FlipbookGrid flipbook{*columns, *rows, *rate};
+       if (const std::string wrong = FlipbookProblem(flipbook); !wrong.empty()) return r.Warn(wrong + "; line ignored");
+       r.System.Appearance.Flipbook = flipbook;
+     }},
+    {"FlipbookRandomStart:", [](Reading& r, LineCursor& c) { r.System.Appearance.FlipbookRandomStart = r.ReadBool(c); }},
+    {"Spin:",
+     [](Reading& r, LineCursor& c) {
+       const std::vector<double> reals = Reading::ReadReals(c);
+       if (reals.size() < 4) {
+         return r.Warn(std::to_string(reals.size()) +
+                       " of 4 numbers read (start angles and speeds, from and to); line ignored");
+       }
+       const SpinRange spin{reals[0], reals[1], reals[2], reals[3]};
+       if (const std::string wrong = SpinProblem(spin); !wrong.empty()) return r.Warn(wrong + "; line ignored");
+       r.System.Appearance.Spin = spin;
      }},
 };
 

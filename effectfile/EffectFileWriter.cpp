@@ -1,7 +1,9 @@
-// SaveEffectFile: the 28 lines in their fixed order, each key followed by one
-// space and its value, every line ended by CR LF.
+// SaveEffectFile: the 28 lines in their fixed order, then the appearance
+// lines that differ from their defaults; each key followed by one space and
+// its value, every line ended by CR LF.
 
 #include <cerrno>
+#include <initializer_list>
 
 #include "effectfile/EffectFile.h"
 #include "effectfile/NumberText.h"
@@ -19,6 +21,37 @@ const char* OrientationWord(OrientationType type) {
     case OrientationType::Local: return "Local";
   }
   return nullptr;
+}
+
+std::string FormatReals(std::initializer_list<double> reals) {
+  std::string text;
+  for (double real : reals) {
+    if (!text.empty()) text += ' ';
+    text += FormatReal(real);
+  }
+  return text;
+}
+
+// The appearance lines, each only when it is not its default, so that an
+// effect that uses none has exactly the lines it had before they existed.
+template <typename Line>
+void WriteAppearance(const Appearance& a, Line line) {
+  if (a.UsesColor()) {
+    std::string stops;
+    for (const ColorStop& s : a.ColorOverLife) stops += (stops.empty() ? "" : " ") + FormatReals({s.F, s.R, s.G, s.B, s.A});
+    line("ColorOverLife:", stops);
+  }
+  if (a.UsesSize()) {
+    std::string stops;
+    for (const SizeStop& s : a.SizeOverLife) stops += (stops.empty() ? "" : " ") + FormatReals({s.F, s.M});
+    line("SizeOverLife:", stops);
+  }
+  if (!(a.Flipbook == FlipbookGrid{})) {
+    line("Flipbook:", std::to_string(a.Flipbook.Columns) + " " + std::to_string(a.Flipbook.Rows) + " " +
+                          FormatReal(a.Flipbook.FramesPerSecond));
+  }
+  if (a.FlipbookRandomStart) line("FlipbookRandomStart:", "true");
+  if (a.UsesSpin()) line("Spin:", FormatReals({a.Spin.StartMin, a.Spin.StartMax, a.Spin.SpeedMin, a.Spin.SpeedMax}));
 }
 
 }  // namespace
@@ -58,6 +91,7 @@ std::string FormatEffectText(const ParticleSystem& s) {
   line("LineAttractorLocation:", FormatVector(s.GetLineAttractorStart()) + " " + FormatVector(s.GetLineAttractorEnd()));
   line("LineAttractorStrength:", FormatReal(s.LineAttractorStrength()));
   line("TextureFile:", s.TextureFile);
+  WriteAppearance(s.Appearance, line);
   return text;
 }
 

@@ -76,6 +76,7 @@ void ParticleSystem::ResetToDefaults() {
   UseLineAttractor = false;
   SetLineAttractor(Vec3(), Vec3(0, 0, 1));
   SetLineAttractorStrength(0);
+  Appearance = {};
 }
 
 bool ParticleSystem::Restart() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/GLTexture.h"
+#include "sim/Appearance.h"
 #include "sim/DepthOrder.h"
 #include "sim/Particle.h"
 #include "sim/RecordStepper.h"
@@ -55,6 +56,8 @@ class ParticleSystem {
   bool UseAttractor = false;
   Vec3 Attractor;
   bool UseLineAttractor = false;
+  // How particles look over their life; drawing only.
+  ::Appearance Appearance;
 
   // Most fixed steps one Update runs (10; nothing changes it).
   int32_t MaxStepsPerUpdate = 10;

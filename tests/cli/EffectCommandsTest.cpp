@@ -99,6 +99,31 @@ TEST(InfoCommand, WarnsAboutValuesThatOverflowWithTheUpdateStep) {
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 27, lines.end()), expected);
 }
 
+// The appearance keys in a loose form: normalize writes them after the
+// texture line in their order, info lists them and warns about a bad one.
+TEST(EffectCommands, NormalizeAndInfoCarryTheAppearanceKeys) {
+  TempDir dir;
+  WriteFileBytes(dir / "look.vpe",
+                 "PFXA\nSpin:\t0 360  -30 30\nFlipbook: 4 4 0\nNumParticles: 300\nSizeOverLife: 0 1 1 3 more\n"
+                 "ColorOverLife: 0 1 1 1 1 1 1 0 0 0\nFlipbookRandomStart: true\nFlipbook: 4 4\n");
+  const std::vector<std::string> appearance = {
+      "ColorOverLife: 0 1 1 1 1 1 1 0 0 0", "SizeOverLife: 0 1 1 3", "Flipbook: 4 4 0",
+      "FlipbookRandomStart: true", "Spin: 0 360 -30 30"};
+  const CliResult normalized = RunCli({"normalize", dir / "look.vpe", dir / "out.vpe"});
+  EXPECT_EQ(normalized.exitCode, 0) << normalized.err;
+  const auto written = SplitLines(ReadFileBytes(dir / "out.vpe"));
+  ASSERT_EQ(written.size(), 33u);
+  EXPECT_EQ(written[27], "TextureFile: \r");
+  for (size_t i = 0; i < appearance.size(); ++i) EXPECT_EQ(written[28 + i], appearance[i] + "\r");
+
+  const CliResult info = RunCli({"info", dir / "look.vpe"});
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  const auto lines = SplitLines(info.out);
+  ASSERT_EQ(lines.size(), 33u) << info.out;
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 27, lines.begin() + 32), appearance);
+  EXPECT_EQ(lines[32], "warning: line 8: Flipbook: needs columns, rows and frames per second; line ignored");
+}
+
 TEST(InfoCommand, TheNewDocumentHasNoWarnings) {
   const CliResult result = RunCli({"info", kEffects + "new_document.vpe"});
   EXPECT_EQ(result.exitCode, 0);
