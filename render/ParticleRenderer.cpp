@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "render/ClipRuns.h"
 #include "render/GuardBand.h"
 #include "render/LocalRights.h"
+#include "render/ParticleLook.h"
 #include "render/ParticleVertexBuffer.h"
 #include "sim/ParticleSystem.h"
 
@@ -27,19 +30,29 @@ void WriteQuad(ParticleVertex* quad, const Vec3& c, const Vec3& r, const Vec3& u
   SetCorner(quad[3], c - r + u, 0, 1);
 }
 
-}  // namespace
+void SetCorner(TintedParticleVertex& vertex, const Vec3& corner, float s, float t, const uint8_t* rgba) {
+  vertex = {static_cast<float>(corner.x), static_cast<float>(corner.y), static_cast<float>(corner.z), s, t,
+            rgba[0], rgba[1], rgba[2], rgba[3]};
+}
 
-void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
-  glPushAttrib(GL_TEXTURE_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_LIGHTING);
-  glEnable(GL_TEXTURE_2D);
-  glBlendFunc(GL_SRC_ALPHA, system.BlendFactor());
-  glEnable(GL_BLEND);
-  glBindTexture(GL_TEXTURE_2D, system.TextureName);
-  glColor3ub(255, 255, 255);
+// The same with a colour and a texture cell.
+[[gnu::always_inline]] inline void WriteQuad(TintedParticleVertex* quad, const Vec3& c, const Vec3& r, const Vec3& u,
+                                             const uint8_t* rgba, const FrameCell& cell) {
+  SetCorner(quad[0], c - r - u, cell.S0, cell.T0, rgba);
+  SetCorner(quad[1], c + r - u, cell.S1, cell.T0, rgba);
+  SetCorner(quad[2], c + r + u, cell.S1, cell.T1, rgba);
+  SetCorner(quad[3], c - r + u, cell.S0, cell.T1, rgba);
+}
+
+// The particles' squares, in one of two kinds: plain ones (`kLooks` false),
+// exactly as the effect drew them before appearances existed, or ones with
+// the look of their appearance (ParticleLook.h).
+template <bool kLooks>
+void DrawSquares(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   const Vec3& normal = system.BillboardNormal;
-  glNormal3d(normal.x, normal.y, normal.z);
+  using Vertex = std::conditional_t<kLooks, TintedParticleVertex, ParticleVertex>;
+  std::optional<ParticleLooks> looks;
+  if constexpr (kLooks) looks.emplace(system);
 
   const double startSize = system.ParticleStartSize;
   const double sizeChange = system.ParticleEndSize - startSize;
@@ -72,11 +85,17 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   // NumParticles: never read past its end.
   const size_t count = std::min<size_t>(system.NumParticles, system.PoolSize());
   // Calls square(particle, r, u) for every living particle in pool order,
-  // with its half-edge vectors; under Local orientation a batch at a time,
-  // for LocalRights.
+  // with its half-edge vectors; under Local orientation, and with looks, a
+  // batch at a time, for LocalRights and ParticleLooks. With looks, `look`
+  // is the batch's and `inBatch` the particle's index in it, and the
+  // vectors are turned and sized by its look.
+  static_assert(kLocalRightsBatch == kLookBatch);
+  std::unique_ptr<SquareLooks> look;
+  if constexpr (kLooks) look = std::make_unique<SquareLooks>();
+  size_t inBatch = 0;
   auto forEachSquare = [&](auto&& square) {
     Vec3 r, u;
-    if (!local) {
+    if (!local && !kLooks) {
       for (size_t slot = 0; slot < count; ++slot) {
         const Particle& p = system.ParticleAt(slot);
         if (p.Age == 0) continue;
@@ -93,9 +112,14 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
         const Particle& p = system.ParticleAt(slot);
         if (p.Age != 0) batch[n++] = &p;
       }
-      ComputeLocalRights(batch, n, normal, rights);
+      if (local) ComputeLocalRights(batch, n, normal, rights);
+      if constexpr (kLooks) looks->Of(batch, n, *look);
       for (size_t k = 0; k < n; ++k) {
-        squareOf(*batch[k], rights.At(k), r, u);
+        squareOf(*batch[k], local ? rights.At(k) : Vec3(), r, u);
+        if constexpr (kLooks) {
+          look->Apply(k, r, u);
+          inBatch = k;
+        }
         square(*batch[k], r, u);
       }
     }
@@ -110,8 +134,10 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   // the box, it holds every square, and they are one draw.
   Vec3 low(HUGE_VAL, HUGE_VAL, HUGE_VAL), high(-HUGE_VAL, -HUGE_VAL, -HUGE_VAL);
   bool finite = true;  // every centre and reach, so that the box means something
-  ParticleVertex* const first = vertices.Begin(count * 4);
-  ParticleVertex* next = first;
+  Vertex* first = nullptr;
+  if constexpr (kLooks) first = vertices.BeginTinted(count * 4);
+  else first = vertices.Begin(count * 4);
+  Vertex* next = first;
   if (first) {
     // Inlined by force: GCC otherwise calls this for every square, which
     // measurably slows the loop.
@@ -123,7 +149,8 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
       high = Vec3(std::max(high.x, c.x + reach.x), std::max(high.y, c.y + reach.y), std::max(high.z, c.z + reach.z));
       const double sum = (c.x + c.y) + (c.z + reach.x) + (reach.y + reach.z);
       finite &= sum - sum == 0;
-      WriteQuad(next, p.Position, r, u);
+      if constexpr (kLooks) WriteQuad(next, p.Position, r, u, look->Rgba[inBatch], look->Cells[inBatch]);
+      else WriteQuad(next, p.Position, r, u);
       next += 4;
     });
   }
@@ -141,5 +168,27 @@ void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
   }
   if (first) vertices.DrawQuads(squares * 4, drawStarts);
   guardBand.reset();
+}
+
+}  // namespace
+
+void Render(const ParticleSystem& system, ParticleVertexBuffer& vertices) {
+  glPushAttrib(GL_TEXTURE_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  glBlendFunc(GL_SRC_ALPHA, system.BlendFactor());
+  glEnable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, system.TextureName);
+  glColor3ub(255, 255, 255);
+  const Vec3& normal = system.BillboardNormal;
+  glNormal3d(normal.x, normal.y, normal.z);
+  if (system.Appearance.InUse()) {
+    DrawSquares<true>(system, vertices);
+    // The colour array left the current colour undefined.
+    glColor3ub(255, 255, 255);
+  } else {
+    DrawSquares<false>(system, vertices);
+  }
   glPopAttrib();
 }

@@ -24,6 +24,14 @@ struct ParticleVertex {
   float S, T;
 };
 
+// The same with a colour of its own, for particles whose appearance changes
+// over their life.
+struct TintedParticleVertex {
+  float X, Y, Z;
+  float S, T;
+  uint8_t R, G, B, A;
+};
+
 class ParticleVertexBuffer {
  public:
   ParticleVertexBuffer() = default;
@@ -34,17 +42,28 @@ class ParticleVertexBuffer {
   // DrawQuads before any other GL call touches buffer objects. Null when
   // `count` is 0 or no memory can be had for them (nothing is drawn then).
   ParticleVertex* Begin(size_t count);
-  // Draws the first `count` vertices written since Begin (a multiple of 4)
-  // as GL_QUADS, position and texture coordinate from the array, colour and
-  // normal from the current values: one glDrawArrays from each of
-  // `drawStarts` (quad numbers, ascending, the first 0) to the next. Client
-  // vertex-array state and the GL_ARRAY_BUFFER binding are restored
-  // afterwards.
+  // The same for vertices with colours of their own.
+  TintedParticleVertex* BeginTinted(size_t count);
+  // Draws the first `count` vertices written since Begin or BeginTinted (a
+  // multiple of 4) as GL_QUADS, position and texture coordinate from the
+  // array, the normal from the current value and the colour from the array
+  // after BeginTinted, else from the current value: one glDrawArrays from
+  // each of `drawStarts` (quad numbers, ascending, the first 0) to the next.
+  // Client vertex-array state and the GL_ARRAY_BUFFER binding are restored
+  // afterwards; after tinted vertices the current colour is undefined (as
+  // GL leaves it after a colour array).
   void DrawQuads(size_t count, const std::vector<size_t>& drawStarts);
 
  private:
-  uint32_t Name = 0;            // GL buffer name, 0 until made (or without buffer objects)
-  size_t CapacityVertices = 0;  // the buffer object's size in vertices
-  ParticleVertex* Mapped = nullptr;         // between Begin and DrawQuads, when mapped
-  std::vector<ParticleVertex> ClientVertices;  // the fallback's array
+  // Room for `count` vertices in the buffer object, or else in `client`.
+  template <typename Vertex>
+  Vertex* BeginOf(size_t count, std::vector<Vertex>& client);
+
+  uint32_t Name = 0;         // GL buffer name, 0 until made (or without buffer objects)
+  size_t CapacityBytes = 0;  // the buffer object's size
+  void* Mapped = nullptr;    // between Begin and DrawQuads, when mapped
+  bool Tinted = false;       // what the last Begin was for
+  // The fallback's arrays; the one in use is not empty.
+  std::vector<ParticleVertex> ClientVertices;
+  std::vector<TintedParticleVertex> ClientTintedVertices;
 };

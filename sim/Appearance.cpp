@@ -40,23 +40,6 @@ double Between(const std::vector<Stop>& stops, size_t above, double f) {
 
 double Mix(double a, double b, double t) { return a + (b - a) * t; }
 
-// A 32-bit draw of its own for each `salt` from one appearance number
-// (MurmurHash3's finaliser).
-uint32_t DrawOf(uint32_t number, uint32_t salt) {
-  uint32_t x = number ^ (salt * 0x9E3779B9u);
-  x ^= x >> 16;
-  x *= 0x85EBCA6Bu;
-  x ^= x >> 13;
-  x *= 0xC2B2AE35u;
-  x ^= x >> 16;
-  return x;
-}
-
-// A draw as a fraction from 0 up to (not including) 1.
-double UnitDraw(uint32_t number, uint32_t salt) { return DrawOf(number, salt) * 0x1p-32; }
-
-enum Salt : uint32_t { kStartFrame = 1, kStartAngle = 2, kSpeed = 3 };
-
 }  // namespace
 
 std::string ColorStopsProblem(const std::vector<ColorStop>& stops) {
@@ -142,7 +125,7 @@ uint32_t FrameAt(const FlipbookGrid& flipbook, bool randomStart, double ageSecon
     const double spread = std::floor(f * frames);
     on = spread < 0 ? 0 : spread >= frames - 1 ? frames - 1 : static_cast<uint64_t>(spread);
   }
-  const uint64_t start = randomStart ? (uint64_t{DrawOf(number, kStartFrame)} * frames) >> 32 : 0;
+  const uint64_t start = randomStart ? StartFrameOf(number, frames) : 0;
   return static_cast<uint32_t>((start + on) % frames);
 }
 
@@ -156,7 +139,5 @@ FrameCell CellOf(const FlipbookGrid& flipbook, uint32_t frame, uint32_t width, u
 }
 
 double SpinAngleAt(const SpinRange& spin, double ageSeconds, uint32_t number) {
-  const double start = Mix(spin.StartMin, spin.StartMax, UnitDraw(number, kStartAngle));
-  const double speed = Mix(spin.SpeedMin, spin.SpeedMax, UnitDraw(number, kSpeed));
-  return start + speed * ageSeconds;
+  return SpinStartOf(spin, number) + SpinSpeedOf(spin, number) * ageSeconds;
 }

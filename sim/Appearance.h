@@ -122,3 +122,31 @@ FrameCell CellOf(const FlipbookGrid& flipbook, uint32_t frame, uint32_t width, u
 // The spin angle in degrees: a start angle and a speed chosen evenly from
 // their ranges by `number`, start + speed x age.
 double SpinAngleAt(const SpinRange& spin, double ageSeconds, uint32_t number);
+
+// ---- What a particle's number chooses -------------------------------------------
+// Inline: drawing evaluates them for every particle of every frame.
+
+// A 32-bit draw of its own for each `salt` from one appearance number
+// (MurmurHash3's finaliser).
+inline uint32_t AppearanceDraw(uint32_t number, uint32_t salt) {
+  uint32_t x = number ^ (salt * 0x9E3779B9u);
+  x ^= x >> 16;
+  x *= 0x85EBCA6Bu;
+  x ^= x >> 13;
+  x *= 0xC2B2AE35u;
+  x ^= x >> 16;
+  return x;
+}
+enum AppearanceSalt : uint32_t { kStartFrameSalt = 1, kStartAngleSalt = 2, kSpinSpeedSalt = 3 };
+
+// A random start frame, chosen evenly from `frames`.
+inline uint32_t StartFrameOf(uint32_t number, uint32_t frames) {
+  return static_cast<uint32_t>((uint64_t{AppearanceDraw(number, kStartFrameSalt)} * frames) >> 32);
+}
+// The spin's start angle (degrees) and speed (degrees per second).
+inline double SpinStartOf(const SpinRange& spin, uint32_t number) {
+  return spin.StartMin + (spin.StartMax - spin.StartMin) * (AppearanceDraw(number, kStartAngleSalt) * 0x1p-32);
+}
+inline double SpinSpeedOf(const SpinRange& spin, uint32_t number) {
+  return spin.SpeedMin + (spin.SpeedMax - spin.SpeedMin) * (AppearanceDraw(number, kSpinSpeedSalt) * 0x1p-32);
+}

@@ -101,7 +101,7 @@ struct V3 {
 template <typename D>
 struct RecordLanes {
   V3<D> Previous, Position, Direction;
-  D Tail;  // the bits of the eight bytes after Direction: Age, then padding
+  D Tail;  // the bits of the eight bytes after Direction: Age, then LookNumber
 };
 
 // Four doubles (the intrinsics' __m256d without its aliasing attribute,
@@ -323,7 +323,7 @@ template <typename L>
   }
   v.Previous = {L::Select(moves, x.x, q.x), L::Select(moves, x.y, q.y), L::Select(moves, x.z, q.z)};
   v.Position = {L::Select(moves, next.x, x.x), L::Select(moves, next.y, x.y), L::Select(moves, next.z, x.z)};
-  // The age replaces the low half of the tail; the padding stays.
+  // The age replaces the low half of the tail; the look number stays.
   const M age = L::Widen(lives ? plan.Aged : typename L::U{});
   v.Tail = L::AsDouble((L::AsBits(v.Tail) & ~INT64_C(0xffffffff)) | age);
   L::Store(r, v);

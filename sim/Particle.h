@@ -12,4 +12,8 @@ struct Particle {
   Vec3 Direction;
   // Milliseconds since birth, plus one; 0 means the slot is free.
   uint32_t Age = 0;
+  // The particle's appearance number (Appearance.h), given at birth; for
+  // drawing only. It fills what would be padding after Age, which the wide
+  // steps keep as it is.
+  uint32_t LookNumber = 0;
 };

@@ -9,6 +9,9 @@
 // own code plus the GL calls and vertex work. Their ratio to the 640x480
 // time is the share of a frame that is not pixel fill.
 //
+// The "Looks" cases compare small particles drawn with and without colour,
+// size, flipbook and spin over their life.
+//
 // The time is wall-clock: Mesa's rasteriser works on threads of its own.
 
 #include <benchmark/benchmark.h>
@@ -31,7 +34,20 @@ struct Case {
   bool OnePixelViewport;    // draw into a 1 x 1 viewport of it
   OrientationType Orientation;
   double HalfSize;          // scene units; the fitted camera sees about 16.7 px per unit at 480 rows
+  // Ages spread over a life of 2 s, with all four appearance parameters in
+  // use (`Looks`) or none, for comparing the two.
+  bool AgesSpread = false;
+  bool Looks = false;
 };
+
+// Colour, size, flipbook and spin as a campfire's flames might use them.
+void UseEveryLook(Appearance& look) {
+  look.ColorOverLife = {{0, 1, 1, 0.8, 1}, {0.3, 1, 0.6, 0.1, 0.9}, {0.7, 0.8, 0.1, 0, 0.5}, {1, 0.2, 0, 0, 0}};
+  look.SizeOverLife = {{0, 0.5}, {0.2, 1.2}, {1, 0.3}};
+  look.Flipbook = {4, 4, 20};
+  look.FlipbookRandomStart = true;
+  look.Spin = {-180, 180, -90, 90};
+}
 
 // A soft round spark, like the samples' spark.bmp.
 void MakeSparkTexture(GLTexture& texture) {
@@ -80,6 +96,14 @@ void BM_Render(benchmark::State& state, Case c) {
       state.SkipWithError("cannot allocate the particles");
       return;
     }
+    if (c.AgesSpread) {
+      system.MaxAge = 2000;
+      for (uint32_t i = 0; i < c.Particles; ++i) {
+        system.ParticleAt(i).Age = 1 + (i * 7919u) % system.MaxAge;
+        system.ParticleAt(i).LookNumber = AppearanceNumber(1, i);
+      }
+    }
+    if (c.Looks) UseEveryLook(system.Appearance);
 
     frame.Resize(c.Width, c.Height);
     if (c.OnePixelViewport) {
@@ -129,6 +153,17 @@ void RegisterAll() {
               ->UseRealTime();
         }
       }
+    }
+  }
+  // What colour, size, flipbook and spin cost: small particles, ages spread
+  // over their life, with none and with all four.
+  for (const Size& s : sizes) {
+    for (bool looks : {false, true}) {
+      const std::string name = std::string("Looks/") + (looks ? "all" : "none") + "/small/Camera/" + s.name + "/100000";
+      benchmark::RegisterBenchmark(name.c_str(), BM_Render,
+                                   Case{100000, s.w, s.h, s.onePixel, OrientationType::Camera, 0.105, true, looks})
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
     }
   }
 }
