@@ -8,7 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/exporting/AnimationExport.h"
-#include "app/CQuasmirApp.h"
+#include "app/dialogs/CAboutDlg.h"
 #include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
 #include "app/editing/LiveEditing.h"
@@ -239,7 +239,10 @@ void CMainFrame::RouteCommands() {
     event.Enable(history.CanRedo());
   }, ID_EDIT_REDO);
   route(ID_APP_EXIT, [this] { Close(); });
-  route(ID_APP_ABOUT, [] { TheApp().OnAppAbout(); });
+  route(ID_APP_ABOUT, [] {
+    CAboutDlg dialog;
+    dialog.ShowModal();
+  });
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {

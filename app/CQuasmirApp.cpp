@@ -2,7 +2,6 @@
 
 #include <clocale>
 
-#include "app/dialogs/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
@@ -53,9 +52,4 @@ bool CQuasmirApp::OnInit() {
 int CQuasmirApp::OnExit() {
   m_document.reset();
   return wxApp::OnExit();
-}
-
-void CQuasmirApp::OnAppAbout() {
-  CAboutDlg dialog;
-  dialog.ShowModal();
 }

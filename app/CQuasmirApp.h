@@ -1,6 +1,6 @@
 #pragma once
 // The application: start-up (resources, the one document and the main
-// frame, the command line) and About.
+// frame, the command line).
 
 #include <memory>
 
@@ -20,8 +20,6 @@ class CQuasmirApp : public wxApp {
   // the command line could not be read (after its message).
   bool OnInit() override;
   int OnExit() override;
-
-  void OnAppAbout();
 
   // The animation's clock; GetTickCount unless set before start-up.
   AnimationClock::TickSource m_tickSource;

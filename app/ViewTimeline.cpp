@@ -52,14 +52,14 @@ void CQuasmirView::GoTo(uint64_t period) {
 
 void CQuasmirView::RestartAtSameTime() {
   const PlaybackTimeline& timeline = Timeline();
-  const uint64_t shown = timeline.Seeking() ? timeline.SeekTarget() : timeline.Time();
+  const uint64_t shown = timeline.ShownTime();
   RestartKeepingCamera();
   GoTo(shown);
 }
 
 void CQuasmirView::StepPeriods(int64_t delta) {
   const PlaybackTimeline& timeline = Timeline();
-  const uint64_t from = timeline.Seeking() ? timeline.SeekTarget() : timeline.Time();
+  const uint64_t from = timeline.ShownTime();
   if (delta < 0 && static_cast<uint64_t>(-delta) > from) {
     SeekTo(0);
   } else {
@@ -101,7 +101,7 @@ void CQuasmirView::SetTimelineLength(uint64_t periods) { Timeline().SetLength(pe
 
 bool CQuasmirView::OnTimeKey(const wxKeyEvent& event) {
   if ((event.GetModifiers() & ~wxMOD_SHIFT) != 0) return false;
-  const int64_t step = event.ShiftDown() ? static_cast<int64_t>(PlaybackTimeline::kPeriodsPerSecond) : 1;
+  const int64_t step = event.ShiftDown() ? static_cast<int64_t>(kPeriodsPerSecond) : 1;
   switch (event.GetKeyCode()) {
     case WXK_RIGHT:
     case WXK_NUMPAD_RIGHT:

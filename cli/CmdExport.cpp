@@ -62,7 +62,7 @@ ExportSettings SettingsFor(const ExportCommandOptions& o, std::string* why) {
 
 }  // namespace
 
-int RunExport(const ExportCommandOptions& options) {
+int RunExportCommand(const ExportCommandOptions& options) {
   std::string why;
   const ExportSettings settings = SettingsFor(options, &why);
   if (settings.Output.empty()) return Report(kCommand, kExitBadInput, why);

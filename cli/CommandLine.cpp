@@ -234,7 +234,7 @@ void AddExport(CLI::App& program, Arguments& a, std::vector<Command>& commands) 
                       "export EFFECT OUT [--frames N] [--size WxH] [--start SECONDS] [--every N]\n"
                       "                    [--background RRGGBB | --transparent] [--box] [--orbit H,V] "
                       "[--sheet COLSxROWS]",
-                      [&o] { return RunExport(o); }});
+                      [&o] { return RunExportCommand(o); }});
 }
 
 }  // namespace

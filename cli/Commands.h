@@ -58,4 +58,4 @@ struct ExportCommandOptions {
   OrbitDegrees Orbit;
   std::optional<PixelSize> Sheet;  // columns x rows
 };
-int RunExport(const ExportCommandOptions& options);
+int RunExportCommand(const ExportCommandOptions& options);

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-constexpr uint32_t kPeriodMilliseconds = 50;
-constexpr uint32_t kPeriodsPerSecond = 20;
+#include "sim/Period.h"
+
 constexpr uint32_t kMaxStartSeconds = 86400;
 
 // floor(seconds x 20) of a decimal text "12", "1.25", ".5", exactly (no

@@ -49,6 +49,7 @@
 #include <map>
 #include <vector>
 
+#include "sim/Period.h"
 #include "sim/StateCheckpoint.h"
 #include "sim/Vector3D.h"
 
@@ -56,7 +57,6 @@ class ParticleSystem;
 
 class EffectTimeline {
  public:
-  static constexpr uint32_t kPeriodMilliseconds = 50;
   static constexpr size_t kDefaultMemoryBudget = size_t(256) << 20;
   static constexpr uint32_t kDefaultCheckpointInterval = 20;
   static constexpr uint32_t kRecentInterval = 5;

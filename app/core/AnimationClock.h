@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "sim/Period.h"
+
 class AnimationClock {
  public:
   using TickSource = std::function<uint32_t()>;
@@ -32,7 +34,7 @@ class AnimationClock {
   uint32_t Now() const { return Clock(); }
 
   uint32_t LastTick = 0;          // accounted up to here, ms
-  const uint32_t TickPeriod = 50;      // simulated ms per period
+  const uint32_t TickPeriod = kPeriodMilliseconds;  // simulated ms per period
   const uint32_t MaxTicksPerIdle = 5;  // most periods per Advance
 
  private:

@@ -61,7 +61,7 @@ void CQuasmirDoc::SetPathName(const std::string& path) {
 bool CQuasmirDoc::TimedUpdate(uint32_t elapsedMs) {
   m_timer.Start();
   int32_t steps = 0;
-  for (uint32_t period = 0; period < elapsedMs / EffectTimeline::kPeriodMilliseconds; ++period) {
+  for (uint32_t period = 0; period < elapsedMs / kPeriodMilliseconds; ++period) {
     steps += m_effectTime.Advance();
   }
   m_timer.Stop();

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/core/ConfigControlIds.h"
+
 class ParticleSystem;
 
 // Members in the dialog's declaration order (the two combo boxes, which hold

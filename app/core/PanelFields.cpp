@@ -10,54 +10,54 @@
 const std::vector<PanelGroup>& PanelGroups() {
   static const std::vector<PanelGroup> groups = {
       {"Counts and Timing", false,
-       {{1000, "Number of Particles", 1},
-        {1020, "Update Step (ms)", 1},
-        {1014, "Initial Particles", 1},
-        {1016, "Max Particle Age (ms)", 10},
-        {1037, "Min Update Particles", 1},
-        {1015, "Max Update Particles", 1}}},
+       {{IDC_NUM_PARTICLES, "Number of Particles", 1},
+        {IDC_UPDATE_STEP, "Update Step (ms)", 1},
+        {IDC_NUM_INITIAL_PARTICLES, "Initial Particles", 1},
+        {IDC_MAX_AGE, "Max Particle Age (ms)", 10},
+        {IDC_MIN_NEW_PARTICLES, "Min Update Particles", 1},
+        {IDC_MAX_NEW_PARTICLES, "Max Update Particles", 1}}},
       {"Creation", true,
-       {{1030, "Origin X", 0.5},
-        {1031, "Origin Y", 0.5},
-        {1032, "Origin Z", 0.5},
-        {1026, "Random Offset X", 0.5},
-        {1027, "Random Offset Y", 0.5},
-        {1028, "Random Offset Z", 0.5},
-        {1029, "Random Offset Enabled", 1}}},
+       {{IDC_GENERATION_ORIGIN_X, "Origin X", 0.5},
+        {IDC_GENERATION_ORIGIN_Y, "Origin Y", 0.5},
+        {IDC_GENERATION_ORIGIN_Z, "Origin Z", 0.5},
+        {IDC_GENERATION_VARIATION_X, "Random Offset X", 0.5},
+        {IDC_GENERATION_VARIATION_Y, "Random Offset Y", 0.5},
+        {IDC_GENERATION_VARIATION_Z, "Random Offset Z", 0.5},
+        {IDC_USE_GENERATION_VARIATION, "Random Offset Enabled", 1}}},
       {"Rendering", true,
-       {{kBlendListId, "Blend Type", 1},
-        {1019, "Depth Sort", 1},
-        {kOrientationListId, "Orientation Type", 1},
-        {1033, "Manual Orientation X", 0.1},
-        {1035, "Manual Orientation Y", 0.1},
-        {1036, "Manual Orientation Z", 0.1}}},
-      {"Particle Size", true, {{1002, "Birth", 0.1}, {1017, "Death", 0.1}}},
-      {"Effect Size", true, {{1007, "X", 1}, {1008, "Y", 1}, {1009, "Z", 1}}},
+       {{IDC_BLEND, "Blend Type", 1},
+        {IDC_DEPTH_SORTED, "Depth Sort", 1},
+        {IDC_ORIENTATION, "Orientation Type", 1},
+        {IDC_MANUAL_DIRECTION_X, "Manual Orientation X", 0.1},
+        {IDC_MANUAL_DIRECTION_Y, "Manual Orientation Y", 0.1},
+        {IDC_MANUAL_DIRECTION_Z, "Manual Orientation Z", 0.1}}},
+      {"Particle Size", true, {{IDC_PARTICLE_START_SIZE, "Birth", 0.1}, {IDC_PARTICLE_END_SIZE, "Death", 0.1}}},
+      {"Effect Size", true, {{IDC_SIZE_X, "X", 1}, {IDC_SIZE_Y, "Y", 1}, {IDC_SIZE_Z, "Z", 1}}},
       {"Initial Acceleration", true,
-       {{1010, "X", 0.5},
-        {1011, "Y", 0.5},
-        {1012, "Z", 0.5},
-        {1013, "Random Variation (degrees)", 1}}},
+       {{IDC_INITIAL_FORCE_X, "X", 0.5},
+        {IDC_INITIAL_FORCE_Y, "Y", 0.5},
+        {IDC_INITIAL_FORCE_Z, "Z", 0.5},
+        {IDC_INITIAL_VARIATION, "Random Variation (degrees)", 1}}},
       {"Update Acceleration", true,
-       {{1003, "X", 0.5},
-        {1004, "Y", 0.5},
-        {1005, "Z", 0.5},
-        {1006, "Random Variation (degrees)", 1}}},
+       {{IDC_UPDATE_FORCE_X, "X", 0.5},
+        {IDC_UPDATE_FORCE_Y, "Y", 0.5},
+        {IDC_UPDATE_FORCE_Z, "Z", 0.5},
+        {IDC_UPDATE_VARIATION, "Random Variation (degrees)", 1}}},
       {"Line Attractor", true,
-       {{1038, "Start X", 0.5},
-        {1039, "Start Y", 0.5},
-        {1040, "Start Z", 0.5},
-        {1043, "End X", 0.5},
-        {1044, "End Y", 0.5},
-        {1045, "End Z", 0.5},
-        {1041, "Strength", 1},
-        {1042, "Enabled", 1}}},
+       {{IDC_LINE_START_X, "Start X", 0.5},
+        {IDC_LINE_START_Y, "Start Y", 0.5},
+        {IDC_LINE_START_Z, "Start Z", 0.5},
+        {IDC_LINE_END_X, "End X", 0.5},
+        {IDC_LINE_END_Y, "End Y", 0.5},
+        {IDC_LINE_END_Z, "End Z", 0.5},
+        {IDC_LINE_ATTRACTOR_STRENGTH, "Strength", 1},
+        {IDC_USE_LINE_ATTRACTOR, "Enabled", 1}}},
       {"Point Attractor", true,
-       {{1021, "X", 0.5},
-        {1022, "Y", 0.5},
-        {1023, "Z", 0.5},
-        {1024, "Strength", 1},
-        {1025, "Enabled", 1}}},
+       {{IDC_ATTRACTOR_X, "X", 0.5},
+        {IDC_ATTRACTOR_Y, "Y", 0.5},
+        {IDC_ATTRACTOR_Z, "Z", 0.5},
+        {IDC_ATTRACTOR_STRENGTH, "Strength", 1},
+        {IDC_USE_ATTRACTOR, "Enabled", 1}}},
   };
   return groups;
 }
@@ -66,8 +66,8 @@ const std::vector<const char*>& ListEntries(int controlId) {
   static const std::vector<const char*> blend = {"Additive", "Layered"};
   static const std::vector<const char*> orientation = {"Camera Up", "Manual Up", "Particle Up"};
   static const std::vector<const char*> none;
-  if (controlId == kBlendListId) return blend;
-  if (controlId == kOrientationListId) return orientation;
+  if (controlId == IDC_BLEND) return blend;
+  if (controlId == IDC_ORIENTATION) return orientation;
   return none;
 }
 
@@ -87,8 +87,8 @@ const ConfigField* FieldOf(int controlId) {
 // The index a list holds; null for every other control.
 template <typename Values>
 auto ListIndexOf(Values& values, int controlId) -> decltype(&values.m_blendIndex) {
-  if (controlId == kBlendListId) return &values.m_blendIndex;
-  if (controlId == kOrientationListId) return &values.m_orientationIndex;
+  if (controlId == IDC_BLEND) return &values.m_blendIndex;
+  if (controlId == IDC_ORIENTATION) return &values.m_orientationIndex;
   return nullptr;
 }
 

@@ -14,10 +14,6 @@
 
 #include "app/core/ConfigValues.h"
 
-// The two lists of the dialog, which hold indices rather than text.
-inline constexpr int kBlendListId = 1018;
-inline constexpr int kOrientationListId = 1034;
-
 struct PanelRow {
   int ControlId;      // the dialog's control (ConfigFields, or one of the lists)
   const char* Label;  // the dialog's label, without its colon

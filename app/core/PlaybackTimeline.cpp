@@ -24,7 +24,7 @@ bool PlaybackTimeline::PlayPeriod() {
     ++m_serial;
     return true;
   }
-  const bool changed = m_timedUpdate(kPeriodMs);
+  const bool changed = m_timedUpdate(kPeriodMilliseconds);
   if (!Loop && Time() > m_length) SetLength(m_length + kDefaultLength);
   return changed;
 }
@@ -71,7 +71,7 @@ double PlaybackTimeline::SeekProgress() const {
 }
 
 std::string FormatEffectTime(uint64_t period) {
-  const uint64_t ms = period * PlaybackTimeline::kPeriodMs;
+  const uint64_t ms = period * kPeriodMilliseconds;
   char text[48];
   std::snprintf(text, sizeof text, "%" PRIu64 ".%03" PRIu64 " s", ms / 1000, ms % 1000);
   return text;
@@ -79,7 +79,7 @@ std::string FormatEffectTime(uint64_t period) {
 
 uint64_t PeriodsFromSeconds(double seconds) {
   if (!(seconds > 0)) return 0;
-  const double periods = std::round(seconds * PlaybackTimeline::kPeriodsPerSecond);
+  const double periods = std::round(seconds * kPeriodsPerSecond);
   if (periods >= static_cast<double>(PlaybackTimeline::kMaxLength)) return PlaybackTimeline::kMaxLength;
   return static_cast<uint64_t>(periods);
 }

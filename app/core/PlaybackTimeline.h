@@ -19,13 +19,11 @@
 
 class PlaybackTimeline {
  public:
-  static constexpr uint32_t kPeriodMs = EffectTimeline::kPeriodMilliseconds;
-  static constexpr uint64_t kPeriodsPerSecond = 1000 / kPeriodMs;
   static constexpr uint64_t kDefaultLength = 10 * kPeriodsPerSecond;  // 10 s
   // The longest timeline: one day.
   static constexpr uint64_t kMaxLength = 24 * 3600 * kPeriodsPerSecond;
 
-  // One period of play: the document's timed update, given kPeriodMs, which
+  // One period of play: the document's timed update, given kPeriodMilliseconds, which
   // plays the effect's next period (EffectTimeline::Advance); true when the
   // effect ran at least one simulation step.
   using TimedUpdate = std::function<bool(uint32_t elapsedMs)>;
@@ -57,6 +55,8 @@ class PlaybackTimeline {
   void SeekTo(uint64_t period);
   bool Seeking() const { return m_seeking; }
   uint64_t SeekTarget() const { return m_target; }
+  // The time the viewer shows: a pending seek's target, else Time().
+  uint64_t ShownTime() const { return m_seeking ? m_target : Time(); }
   // Works on the pending seek for at most about `budget` (at least one
   // period); true when no seek is left pending: the state is then exactly
   // that of the target, or of time 0 with an empty pool when a replay could

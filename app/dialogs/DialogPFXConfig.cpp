@@ -79,8 +79,8 @@ DialogPFXConfig::DialogPFXConfig(wxWindow* parent) {
   FitLabels(*this);
   FitCheckBoxes(*this);
   CentreOnParent();
-  m_blendCombo = ControlOf<wxChoice>(*this, kBlendComboId);
-  m_orientationCombo = ControlOf<wxChoice>(*this, kOrientationComboId);
+  m_blendCombo = ControlOf<wxChoice>(*this, IDC_BLEND);
+  m_orientationCombo = ControlOf<wxChoice>(*this, IDC_ORIENTATION);
   Bind(wxEVT_INIT_DIALOG, &DialogPFXConfig::OnInitDialog, this);
   Bind(wxEVT_BUTTON, &DialogPFXConfig::OnOK, this, wxID_OK);
 }

@@ -4,7 +4,8 @@
 // class is), calls DoModal, and on wxID_OK reads them back.
 //
 // Controls are those of res/DialogPFXConfig.xrc, named there by their
-// numeric id, so FindWindow(1000) is the "Number of Particles" box.
+// numeric id (ConfigControlIds.h), so FindWindow(IDC_NUM_PARTICLES) is the
+// "Number of Particles" box.
 
 #include <wx/dialog.h>
 
@@ -15,8 +16,6 @@ class wxChoice;
 class DialogPFXConfig : public wxDialog, public ConfigValues {
  public:
   static constexpr int kDialogId = 130;
-  static constexpr int kBlendComboId = 1018;
-  static constexpr int kOrientationComboId = 1034;
 
   explicit DialogPFXConfig(wxWindow* parent = nullptr);
 

@@ -70,7 +70,7 @@ class OffscreenDrawing {
 
 // The export of the document's effect as `settings` describe it; the status
 // bar's message.
-wxString RunExport(CQuasmirView& view, wxWindow* parent, const ExportSettings& settings) {
+wxString ExportFromView(CQuasmirView& view, wxWindow* parent, const ExportSettings& settings) {
   CQuasmirDoc& document = *view.GetDocument();
   const EffectSnapshot effect = TakeSnapshot(document.m_particleSystem);
   const uint32_t generatorBefore = GetRandomState();
@@ -130,14 +130,14 @@ wxString ExportAnimation(CQuasmirView& view, wxWindow* parent) {
   defaults.Background = {background.Red, background.Green, background.Blue};
   defaults.ShowBox = view.GetDocument()->m_showBoundingBox;
   ExportChoices choices = LoadExportChoices(defaults);
-  choices.Start = SecondsText(timeline.Seeking() ? timeline.SeekTarget() : timeline.Time());
+  choices.Start = SecondsText(timeline.ShownTime());
   const wxSize viewSize = view.GetClientSize() * view.GetContentScaleFactor();
 
   wxString message;
   DialogExport dialog(parent, choices, viewSize);
   if (dialog.ShowModal() == wxID_OK) {
     SaveExportChoices(dialog.Choices());
-    message = RunExport(view, parent, dialog.Settings());
+    message = ExportFromView(view, parent, dialog.Settings());
   }
   if (wasAnimating) view.OnToolsAnimate();
   return message;

@@ -28,7 +28,7 @@ const RowRef* RefOf(wxPGProperty* property) {
 wxString RowName(int controlId) { return wxString::Format("row%d", controlId); }
 
 bool IsNumberRow(int controlId) {
-  if (controlId == kBlendListId || controlId == kOrientationListId) return false;
+  if (controlId == IDC_BLEND || controlId == IDC_ORIENTATION) return false;
   for (const ConfigField& field : ConfigFields()) {
     if (field.controlId == controlId) return field.kind != ConfigField::Kind::Check;
   }

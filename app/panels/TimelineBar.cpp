@@ -37,8 +37,8 @@ TimelineBar::TimelineBar(wxWindow* parent, CQuasmirView& view) : wxPanel(parent,
   m_timeText->SetMinSize(m_timeText->GetBestSize());
   m_timeText->SetLabel(FormatTimelineTime(0));
   m_lengthBox = new wxSpinCtrlDouble(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                     wxSP_ARROW_KEYS, 0.05, PlaybackTimeline::kMaxLength / PlaybackTimeline::kPeriodsPerSecond,
-                                     PlaybackTimeline::kDefaultLength / PlaybackTimeline::kPeriodsPerSecond, 1.0);
+                                     wxSP_ARROW_KEYS, 0.05, PlaybackTimeline::kMaxLength / kPeriodsPerSecond,
+                                     PlaybackTimeline::kDefaultLength / kPeriodsPerSecond, 1.0);
   m_lengthBox->SetDigits(2);
   m_lengthBox->SetToolTip("The timeline's length in seconds");
 
@@ -86,12 +86,12 @@ void TimelineBar::ApplyLength() {
 void TimelineBar::ShowState() {
   const PlaybackTimeline& timeline = m_view.Timeline();
   // While a seek is pending, the bar shows where it goes.
-  const uint64_t time = timeline.Seeking() ? timeline.SeekTarget() : timeline.Time();
+  const uint64_t time = timeline.ShownTime();
   const uint64_t length = timeline.Length();
   if (length != m_shownLength) {
     m_shownLength = length;
     m_slider->SetRange(0, SliderValue(length));
-    const double seconds = static_cast<double>(length) / PlaybackTimeline::kPeriodsPerSecond;
+    const double seconds = static_cast<double>(length) / kPeriodsPerSecond;
     if (m_lengthBox->GetValue() != seconds) m_lengthBox->SetValue(seconds);
   }
   if (m_slider->GetValue() != SliderValue(time)) m_slider->SetValue(SliderValue(time));

@@ -33,7 +33,7 @@
 namespace {
 
 constexpr uint32_t kSlots = 100000;
-constexpr uint64_t kMinute = 60 * 1000 / EffectTimeline::kPeriodMilliseconds;
+constexpr uint64_t kMinute = 60 * 1000 / kPeriodMilliseconds;
 
 struct Seeker {
   ParticleSystem system;

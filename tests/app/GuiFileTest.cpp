@@ -376,6 +376,7 @@ TEST(GuiFile, TextureThatDoesNotLoadSaysSoInTheStatusBar) {
     EXPECT_TRUE(Frame().Files().OpenDocumentFile(lonely));
     EXPECT_TRUE(dialogs.Seen.empty());
     EXPECT_EQ(status(), "Unable to load texture flame.ppm");
+    PumpPending();  // the frame's title follows the document when idle
     EXPECT_EQ(Frame().GetTitle(), "lonely.vpe - Vornidax");
     EXPECT_FALSE(Doc().IsModified());
   }

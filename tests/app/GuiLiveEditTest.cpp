@@ -99,7 +99,7 @@ TEST(GuiLiveEdit, PanelShowsEveryValueAndFollowsTheDocument) {
   EXPECT_TRUE(Frame().PropertiesPanelShown());
   EXPECT_EQ(Shown(kNumParticles), "300");
   EXPECT_EQ(Shown(1013), "5");  // degrees, as the dialog shows them
-  EXPECT_EQ(Shown(kBlendListId), "Additive");
+  EXPECT_EQ(Shown(IDC_BLEND), "Additive");
   EXPECT_EQ(Shown(1029), "True");
   // No label is cut: the label column is wider than the longest one.
   wxPropertyGrid& grid = Frame().Panel()->Grid();

@@ -22,7 +22,7 @@ TEST(PanelFields, EveryParameterHasOneRow) {
       EXPECT_GT(row.Step, 0) << row.ControlId;
     }
   }
-  std::set<int> expected = {kBlendListId, kOrientationListId};
+  std::set<int> expected = {IDC_BLEND, IDC_ORIENTATION};
   for (const ConfigField& field : ConfigFields()) expected.insert(field.controlId);
   EXPECT_EQ(rows, expected);
 }
@@ -63,7 +63,7 @@ TEST(PanelFields, EditsAreReadAndCheckedAsTheDialogDoes) {
       {1013, "180", nullptr},
       {1020, "0", "Update step must be positive."},
       {1019, "1", nullptr},
-      {kBlendListId, "1", nullptr},
+      {IDC_BLEND, "1", nullptr},
       {1033, "0,5", nullptr},
   };
   ParticleSystem system;
