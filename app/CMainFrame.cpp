@@ -77,7 +77,7 @@ void CMainFrame::CreateStatusBarPanes() {
   m_statusBar = CreateStatusBar(kPaneCount, wxSTB_DEFAULT_STYLE, ID_VIEW_STATUS_BAR);
   const int indicatorWidth = GetTextExtent("SCRL").x + 16;
   const int figuresWidth =
-      GetTextExtent("100000 particles, sim 10.000 ms/period, draw 100.000 ms/frame, 60.0 fps").x + 16;
+      GetTextExtent("100000 particles, sim 10.000 ms/period, frame 100.000 ms, 60.0 fps").x + 16;
   const int widths[kPaneCount] = {-1, figuresWidth, indicatorWidth, indicatorWidth, indicatorWidth};
   m_statusBar->SetStatusWidths(kPaneCount, widths);
   SetStatusText(LoadResourceString(AFX_IDS_IDLEMESSAGE), kMessagePane);

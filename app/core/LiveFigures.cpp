@@ -37,7 +37,7 @@ std::string LiveFigures::Refresh(uint32_t living, double nowSeconds) {
   m_frameMs = 0;
   char text[160];
   std::snprintf(text, sizeof text,
-                "%u particles, sim %.3f ms/period, draw %.3f ms/frame, %.1f fps",
+                "%u particles, sim %.3f ms/period, frame %.3f ms, %.1f fps",
                 living, m_shownPeriodMs, m_shownFrameMs, m_shownFps);
   return text;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The figures the status bar shows while the viewer runs, playing or paused:
-// living particles, simulation milliseconds per period, drawing milliseconds
-// per frame, frames per second. Each refresh averages what happened since
-// the one before; refreshes come at most every kRefreshSeconds.
+// living particles, simulation milliseconds per period, milliseconds per
+// frame on screen, frames per second. Each refresh averages what happened
+// since the one before; refreshes come at most every kRefreshSeconds.
+//
+// A frame's time runs from clearing the window to the buffer swap, which
+// waits until the frame is drawn; Current Info's render time is only the
+// renderer's calls, which return before GL has drawn.
 
 #include <cstdint>
 #include <string>
@@ -13,7 +17,7 @@ class LiveFigures {
 
   // A simulated period that took `ms`.
   void RecordPeriod(double ms);
-  // A drawn frame that took `ms`.
+  // A frame that took `ms` from the start of its drawing to its swap.
   void RecordFrame(double ms);
   // The effect changed other than by play (a seek, a restart).
   void MarkChanged() { m_changed = true; }
@@ -26,7 +30,7 @@ class LiveFigures {
   // negative when nothing is left to show until something is recorded.
   double SecondsUntilDue(double nowSeconds) const;
   // The status text for `living` particles, and starts the next interval.
-  // "30 particles, sim 0.012 ms/period, draw 0.310 ms/frame, 60.0 fps"
+  // "30 particles, sim 0.012 ms/period, frame 0.310 ms, 60.0 fps"
   std::string Refresh(uint32_t living, double nowSeconds);
 
  private:
