@@ -32,8 +32,7 @@ bool CQuasmirApp::OnInit() {
   // command line that cannot be read ends the program after its message;
   // one whose pool the user would not make gives a new document.
   FileCommands& files = m_mainFrame->Files();
-  const std::string file = argc > 1 ? argv[1].utf8_string() : std::string();
-  const FileCommands::Outcome outcome = files.OpenFile(file);
+  const FileCommands::Outcome outcome = files.OpenFile(m_effectFile);
   if (outcome == FileCommands::Outcome::Failed ||
       (outcome == FileCommands::Outcome::Cancelled && !files.OpenDocumentFile(""))) {
     m_mainFrame->Destroy();

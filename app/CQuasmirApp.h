@@ -3,6 +3,7 @@
 // frame, the command line).
 
 #include <memory>
+#include <string>
 
 #include <wx/app.h>
 
@@ -21,6 +22,8 @@ class CQuasmirApp : public wxApp {
   bool OnInit() override;
   int OnExit() override;
 
+  // The effect file named on the command line; empty for a new document.
+  std::string m_effectFile;
   // The animation's clock; GetTickCount unless set before start-up.
   AnimationClock::TickSource m_tickSource;
   CMainFrame* m_mainFrame = nullptr;

@@ -1,25 +1,43 @@
-// The viewer's entry. --version and --help are answered before the toolkit
-// starts, so they work without a display.
+// The viewer's entry. The command line is read before the toolkit starts,
+// so --help, --version and a wrong argument work without a display.
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
+
+#include <wx/init.h>
 
 #include "app/CQuasmirApp.h"
+#include "app/core/ViewerCommandLine.h"
 #include "version.h"
 
-wxIMPLEMENT_APP_NO_MAIN(CQuasmirApp);
+namespace {
+
+std::string g_effectFile;
+
+// The application is made inside wxEntry, as wxIMPLEMENT_APP makes it:
+// made earlier, it would take the toolkit's start-up errors ("Unable to
+// initialize GTK+") into message boxes that cannot be shown.
+wxAppConsole* CreateApp() {
+  auto* app = new CQuasmirApp;
+  app->m_effectFile = g_effectFile;
+  return app;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vornidax %s\n", VORNIDAX_VERSION);
-    return 0;
+  const ViewerStart start = ReadViewerCommandLine(argc, argv, "vornidax " VORNIDAX_VERSION);
+  if (!start.Run) {
+    std::fputs(start.Output.c_str(), stdout);
+    std::fputs(start.Errors.c_str(), stderr);
+    return start.ExitStatus;
   }
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf(
-        "usage: vornidax [EFFECT.vpe]\n"
-        "Opens EFFECT.vpe, or a new effect, in the Vornidax viewer.\n"
-        "  --version  print the version and exit\n"
-        "  --help     print this help and exit\n");
-    return 0;
-  }
-  return wxEntry(argc, argv);
+  g_effectFile = start.EffectFile;
+  std::vector<std::string> toolkitArguments = start.ToolkitArguments;
+  std::vector<char*> toolkitArgv;
+  for (std::string& argument : toolkitArguments) toolkitArgv.push_back(argument.data());
+  toolkitArgv.push_back(nullptr);
+  int toolkitArgc = static_cast<int>(toolkitArguments.size());
+  wxApp::SetInitializerFunction(CreateApp);
+  return wxEntry(toolkitArgc, toolkitArgv.data());
 }

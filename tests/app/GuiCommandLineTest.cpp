@@ -4,47 +4,29 @@
 
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "GuiHarness.h"
+#include "GuiProcess.h"
 
 using namespace gui;
 
 namespace {
-const std::string kProgram = VORNIDAX_PROGRAM;
 const std::string kExamples = VORNIDAX_EXAMPLES;
 
 // The program with `file` on its command line (none when empty) and its
 // settings under `configHome` (the test's own when empty).
 pid_t StartProgram(const std::string& file, const std::string& configHome = "") {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!configHome.empty()) setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-    if (file.empty()) {
-      execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
-    } else {
-      execl(kProgram.c_str(), kProgram.c_str(), file.c_str(), static_cast<char*>(nullptr));
-    }
-    _exit(127);
-  }
-  return pid;
-}
-
-// Waits for the process to end; its exit status, or -1 when it did not end.
-int WaitForExit(pid_t pid, int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; waited += 20) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    usleep(20 * 1000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
+  ProgramStart start;
+  if (!file.empty()) start.Arguments = {file};
+  start.ConfigHome = configHome;
+  return gui::StartProgram(start);
 }
 }  // namespace
 
@@ -90,5 +72,75 @@ TEST(GuiCommandLine, ASettingsFileThatCannotBeUsedNeverStopsTheStart) {
     EXPECT_TRUE(Xdotool("search --sync --onlyvisible --name \"^Untitled - Vornidax$\""));
     kill(pid, SIGTERM);
     WaitForExit(pid, 5000);
+  }
+}
+
+// The viewer's own options are read before the toolkit starts: a wrong one
+// ends the program with status 2 before any window, with or without a
+// display.
+TEST(GuiCommandLine, WrongArgumentsAreRefusedBeforeAnyWindowAppears) {
+  const std::string output = TempDir() + "/out.txt";
+  const std::string errors = TempDir() + "/err.txt";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;  // how standard output starts
+    std::string err;  // its first line
+  } cases[] = {
+      {{"--frobnicate"}, 2, "", "vornidax: unknown option --frobnicate"},
+      {{kExamples + "/fire.vpe", kExamples + "/smoke.vpe"}, 2, "",
+       "vornidax: one effect file at most: " + kExamples + "/smoke.vpe is a second one"},
+      {{"-x.vpe"}, 2, "", "vornidax: unknown option -x.vpe"},
+      {{"--help"}, 0, "usage: vornidax [--] [EFFECT.vpe]\n", ""},
+  };
+  for (const bool withDisplay : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.arguments[0] + (withDisplay ? " with a display" : " without a display"));
+      ProgramStart start;
+      start.Arguments = c.arguments;
+      start.WithDisplay = withDisplay;
+      start.OutputFile = output;
+      start.ErrorFile = errors;
+      const pid_t pid = StartProgram(start);
+      EXPECT_EQ(WaitForExit(pid, 10000), c.status);
+      const std::string out = ReadFile(output);
+      const std::string err = ReadFile(errors);
+      EXPECT_EQ(out.substr(0, c.out.size()), c.out);
+      if (c.out.empty()) {
+        EXPECT_EQ(out, "");
+      }
+      EXPECT_EQ(err.substr(0, err.find('\n')), c.err);
+      // The usage follows the error.
+      if (!c.err.empty()) {
+        EXPECT_NE(err.find("\nusage: vornidax [--] [EFFECT.vpe]\n"), std::string::npos) << err;
+      }
+    }
+  }
+}
+
+TEST(GuiCommandLine, TwoDashesEndTheOptionsAndGtksOwnOptionsReachGtk) {
+  // The test runs in its own folder: a relative name that starts with "-".
+  std::filesystem::copy_file(kExamples + "/fire.vpe", TempDir() + "/-x.vpe");
+  const std::string display = std::getenv("DISPLAY");
+  const struct {
+    std::vector<std::string> arguments;
+    bool withDisplay;
+    const char* title;
+  } cases[] = {
+      {{"--", "-x.vpe"}, true, "-x.vpe - Vornidax"},
+      // Only GTK's --display tells it where to show the window.
+      {{"--display", display, kExamples + "/fire.vpe"}, false, "fire.vpe - Vornidax"},
+      {{"--display=" + display}, false, "Untitled - Vornidax"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ProgramStart start;
+    start.Arguments = c.arguments;
+    start.WithDisplay = c.withDisplay;
+    const pid_t pid = StartProgram(start);
+    const unsigned long window = ProgramWindow(pid);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(Xdotool("search --sync --name \"^" + std::string(c.title) + "$\""));
+    StopProgram(pid);
   }
 }
