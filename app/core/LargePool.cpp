@@ -12,6 +12,13 @@ std::optional<std::string> LargePoolQuestion(uint64_t slots, uint64_t available)
          " of memory, more than a quarter of the " + MemoryText(available) + " available. Make them?";
 }
 
+std::optional<std::string> LargePoolRefusal(uint64_t slots, uint64_t available) {
+  const uint64_t needed = PoolBytesNeeded(slots);
+  if (needed <= available) return std::nullopt;
+  return "Not enough memory for " + std::to_string(slots) + " particles: they need " + MemoryText(needed) +
+         ", and " + MemoryText(available) + " are available.";
+}
+
 std::string MemoryText(uint64_t bytes) {
   const char* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
   double value = static_cast<double>(bytes);

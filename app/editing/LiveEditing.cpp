@@ -10,11 +10,13 @@
 #include "app/core/CQuasmirDoc.h"
 #include "app/CQuasmirView.h"
 #include "app/editing/DiskWatcher.h"
+#include "app/core/LargePool.h"
 #include "app/core/PanelFields.h"
 #include "app/resources/ResourceIds.h"
 #include "app/resources/Resources.h"
 #include "effectfile/EffectFile.h"
 #include "effectfile/EffectPaths.h"
+#include "sim/AvailableMemory.h"
 
 namespace {
 
@@ -101,9 +103,14 @@ std::string LiveEditing::CommitRow(const PanelGroup& group, const PanelRow& row,
   auto result = EditRow(current, row.ControlId, text);
   if (auto* refusal = std::get_if<std::string>(&result)) return *refusal;
   const ConfigValues& values = std::get<ConfigValues>(result);
+  const auto slots = static_cast<uint32_t>(values.m_numParticles);
+  // A count whose pool cannot be made is refused before anything changes.
+  if (values.m_numParticles != current.m_numParticles && slots != effect.PoolSize()) {
+    if (const auto refusal = LargePoolRefusal(slots, AvailableMemoryBytes())) return *refusal;
+  }
   // The same value in other words ("5.0" for "5") changes nothing, nor
   // does a pool the user would not have made.
-  if (SameConfigValues(values, current) || !m_view.ConfirmPoolSize(static_cast<uint32_t>(values.m_numParticles))) {
+  if (SameConfigValues(values, current) || !m_view.ConfirmPoolSize(slots)) {
     ShowEffectInPanel();
     return {};
   }

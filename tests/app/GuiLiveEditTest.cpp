@@ -175,6 +175,33 @@ TEST(GuiLiveEdit, RefusedValueShowsTheDialogsTextAndChangesNothing) {
   EXPECT_EQ(Effect().ParticleStartSize, 2);
 }
 
+// A count whose pool this machine cannot make is refused before anything
+// changes, with why; no message box, and no stale message afterwards.
+TEST(GuiLiveEdit, AnImpossibleParticleCountIsRefusedBeforeItIsApplied) {
+  if (PoolBytesNeeded(2000000000) <= AvailableMemoryBytes()) GTEST_SKIP() << "this machine could make the pool";
+  OpenOwnFile("impossible.vpe");
+  DialogScript dialogs;
+  const std::string before = FormatEffectText(Effect());
+  TypeIntoRow(kNumParticles, "3 0 0 0 0 0 0 0 0 0 Return");
+  EXPECT_EQ(Panel().Message(), "Please enter an integer.");
+  TypeIntoRow(kNumParticles, "2 0 0 0 0 0 0 0 0 0 Return");
+  wxString message = Panel().Message();
+  message.Replace("\n", " ");  // wrapped to the panel's width
+  EXPECT_TRUE(message.StartsWith("Not enough memory for 2000000000 particles: they need ")) << message;
+  EXPECT_TRUE(message.EndsWith(" are available.")) << message;
+  EXPECT_TRUE(dialogs.Seen.empty());
+  EXPECT_EQ(FormatEffectText(Effect()), before);
+  EXPECT_EQ(Effect().PoolSize(), 300u);
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_FALSE(Live().History().CanUndo());
+  EXPECT_TRUE(PumpUntil([] { return Shown(kNumParticles) == "300"; }));
+  // A good value applies and leaves no message.
+  TypeIntoRow(kNumParticles, "4 0 0 Return");
+  EXPECT_EQ(Effect().NumParticles, 400u);
+  PumpPending();
+  EXPECT_EQ(Panel().Message(), "");
+}
+
 TEST(GuiLiveEdit, SpinsWithArrowKeysAndShift) {
   OpenOwnFile("spin.vpe");
   TypeIntoRow(kNumParticles, "");

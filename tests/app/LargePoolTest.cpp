@@ -23,11 +23,18 @@ TEST(LargePool, AsksOnlyBetweenAQuarterAndAllOfTheMemoryAvailable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.available);
     EXPECT_EQ(LargePoolQuestion(slots, c.available).has_value(), c.asks);
+    EXPECT_EQ(LargePoolRefusal(slots, c.available).has_value(), c.available < needed);
   }
   EXPECT_EQ(*LargePoolQuestion(250000000, PoolBytesNeeded(250000000) * 2),
             "The effect's 250000000 particles need " + MemoryText(PoolBytesNeeded(250000000)) +
                 " of memory, more than a quarter of the " + MemoryText(PoolBytesNeeded(250000000) * 2) +
                 " available. Make them?");
+}
+
+TEST(LargePool, ARefusalSaysWhatIsNeededAndWhatThereIs) {
+  EXPECT_EQ(*LargePoolRefusal(2000000000, 15ull << 30),
+            "Not enough memory for 2000000000 particles: they need " + MemoryText(PoolBytesNeeded(2000000000)) +
+                ", and 15.0 GiB are available.");
 }
 
 TEST(LargePool, MemoryTextUsesTheLargestUnitBelowTheSize) {
