@@ -95,6 +95,7 @@ class CQuasmirView : public wxGLCanvas {
   void StepPeriods(int64_t delta);
   // Stops a pending seek where it got to.
   void CancelSeek();
+  // A length shorter than the time shown pauses and goes to the new end.
   void SetTimelineLength(uint64_t periods);
   void OnViewLoop();
   void OnViewSmoothPlayback();

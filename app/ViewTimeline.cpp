@@ -97,7 +97,12 @@ void CQuasmirView::CancelSeek() {
   ScheduleNextTick();
 }
 
-void CQuasmirView::SetTimelineLength(uint64_t periods) { Timeline().SetLength(periods); }
+void CQuasmirView::SetTimelineLength(uint64_t periods) {
+  PlaybackTimeline& timeline = Timeline();
+  timeline.SetLength(periods);
+  const uint64_t shown = timeline.Seeking() ? timeline.SeekTarget() : timeline.Time();
+  if (shown > timeline.Length()) SeekTo(timeline.Length());
+}
 
 bool CQuasmirView::OnTimeKey(const wxKeyEvent& event) {
   if ((event.GetModifiers() & ~wxMOD_SHIFT) != 0) return false;

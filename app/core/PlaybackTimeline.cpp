@@ -1,6 +1,7 @@
 #include "app/core/PlaybackTimeline.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -82,4 +83,16 @@ uint64_t PeriodsFromSeconds(double seconds) {
   const double periods = std::round(seconds * kPeriodsPerSecond);
   if (periods >= static_cast<double>(PlaybackTimeline::kMaxLength)) return PlaybackTimeline::kMaxLength;
   return static_cast<uint64_t>(periods);
+}
+
+std::optional<uint64_t> TimelineLengthFromText(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!std::isfinite(seconds) || !(seconds > 0)) return std::nullopt;
+  return std::max<uint64_t>(PeriodsFromSeconds(seconds), 1);
 }

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "sim/EffectTimeline.h"
 
@@ -94,3 +96,7 @@ std::string FormatEffectTime(uint64_t period);
 // The number of whole periods nearest to `seconds` (0 for negative or not a
 // number; kMaxLength at most).
 uint64_t PeriodsFromSeconds(double seconds);
+// A timeline length typed as text: a positive number of seconds ("2.5",
+// "+1e2", white space around it), as periods from 1 to kMaxLength; nothing
+// for any other text ("abc", "0", "-2", "1.5x", "1,5", "inf").
+std::optional<uint64_t> TimelineLengthFromText(std::string_view text);

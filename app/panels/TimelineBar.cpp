@@ -36,8 +36,11 @@ TimelineBar::TimelineBar(wxWindow* parent, CQuasmirView& view) : wxPanel(parent,
   m_timeText = new wxStaticText(this, wxID_ANY, FormatTimelineTime(PlaybackTimeline::kMaxLength));
   m_timeText->SetMinSize(m_timeText->GetBestSize());
   m_timeText->SetLabel(FormatTimelineTime(0));
+  // The box's least value is 0, not the least length: GTK takes text that is
+  // no number as 0 (and would raise it to the least value unseen), which
+  // ApplyLength then refuses.
   m_lengthBox = new wxSpinCtrlDouble(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                     wxSP_ARROW_KEYS, 0.05, PlaybackTimeline::kMaxLength / kPeriodsPerSecond,
+                                     wxSP_ARROW_KEYS, 0, PlaybackTimeline::kMaxLength / kPeriodsPerSecond,
                                      PlaybackTimeline::kDefaultLength / kPeriodsPerSecond, 1.0);
   m_lengthBox->SetDigits(2);
   m_lengthBox->SetToolTip("The timeline's length in seconds");
@@ -52,6 +55,10 @@ TimelineBar::TimelineBar(wxWindow* parent, CQuasmirView& view) : wxPanel(parent,
   sizer->Add(new wxStaticText(this, wxID_ANY, "Length"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
   sizer->Add(m_lengthBox, 0, wxALIGN_CENTER_VERTICAL);
   sizer->Add(new wxStaticText(this, wxID_ANY, "s"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, gap);
+  m_lengthRefusal = new wxStaticText(this, wxID_ANY, wxString());
+  m_lengthRefusal->SetForegroundColour(*wxRED);
+  m_lengthRefusal->Hide();
+  sizer->Add(m_lengthRefusal, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
   SetSizer(sizer);
 
   m_startButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_view.SeekTo(0); });
@@ -62,6 +69,18 @@ TimelineBar::TimelineBar(wxWindow* parent, CQuasmirView& view) : wxPanel(parent,
     m_view.SeekTo(static_cast<uint64_t>(std::max(event.GetInt(), 0)));
   });
   m_lengthBox->Bind(wxEVT_SPINCTRLDOUBLE, [this](wxSpinDoubleEvent&) { ApplyLength(); });
+  m_lengthBox->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+    ApplyLength();
+    event.Skip();
+  });
+  // Typing again takes the refusal away (the length that stays, shown
+  // again, does not: GTK tells of it after the refusal).
+  m_lengthBox->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+    if (TimelineLengthFromText(m_lengthBox->GetTextValue().utf8_string()) != m_view.Timeline().Length()) {
+      ShowLengthRefusal(wxString());
+    }
+    event.Skip();
+  });
   // Enter takes the typed number; the frame's Enter (Animate) would take
   // the key first.
   m_lengthBox->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -78,9 +97,26 @@ TimelineBar::TimelineBar(wxWindow* parent, CQuasmirView& view) : wxPanel(parent,
 }
 
 void TimelineBar::ApplyLength() {
-  // GetValue reads the text as typed so far.
-  m_view.SetTimelineLength(std::max<uint64_t>(PeriodsFromSeconds(m_lengthBox->GetValue()), 1));
+  const auto periods = TimelineLengthFromText(m_lengthBox->GetTextValue().utf8_string());
+  if (!periods) {
+    ShowLengthRefusal("The length must be a positive number of seconds.");
+    // The box shows the length that stays.
+    m_lengthBox->SetValue(static_cast<double>(m_view.Timeline().Length()) / kPeriodsPerSecond);
+    return;
+  }
+  // The length shown again (after a refusal, when the box loses the focus)
+  // changes nothing and keeps the refusal.
+  if (*periods == m_view.Timeline().Length()) return;
+  ShowLengthRefusal(wxString());
+  m_view.SetTimelineLength(*periods);
   ShowState();
+}
+
+void TimelineBar::ShowLengthRefusal(const wxString& refusal) {
+  if (m_lengthRefusal->GetLabel() == refusal) return;
+  m_lengthRefusal->SetLabel(refusal);
+  m_lengthRefusal->Show(!refusal.empty());
+  Layout();
 }
 
 void TimelineBar::ShowState() {

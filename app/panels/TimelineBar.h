@@ -3,6 +3,10 @@
 // play/pause, one period forward, a slider over the timeline (dragging it
 // scrubs), the time shown as "2.350 s" with its period number, and the
 // timeline's length in seconds. It follows the view's state in idle time.
+//
+// The length box takes a typed length with Enter or when it loses the focus;
+// text that is not a positive number of seconds is refused in red beside
+// the box, which shows the length that stays.
 
 #include <cstdint>
 
@@ -29,10 +33,12 @@ class TimelineBar : public wxPanel {
   wxSlider* m_slider = nullptr;
   wxStaticText* m_timeText = nullptr;
   wxSpinCtrlDouble* m_lengthBox = nullptr;
+  wxStaticText* m_lengthRefusal = nullptr;  // red, empty when none
 
  private:
-  // The length typed into the box.
+  // The length typed into the box, or its refusal.
   void ApplyLength();
+  void ShowLengthRefusal(const wxString& refusal);
 
   CQuasmirView& m_view;
   uint64_t m_shownLength = 0;

@@ -183,6 +183,55 @@ TEST(GuiTimeline, TheLengthIsEditableAndPlayPastTheEndExtendsIt) {
   EXPECT_TRUE(PumpUntil([] { return Bar().m_lengthBox->GetValue() == 10.5; }));
 }
 
+// Types `keys` over the length box's text; Enter (when `enter`) or a click
+// on the view (the box loses the focus) then takes it.
+bool TypeLength(const std::string& keys, bool enter) {
+  wxSpinCtrlDouble& length = *Bar().m_lengthBox;
+  if (!ClickOn(length, wxPoint(10, length.GetSize().y / 2)) || !PressKey("ctrl+a " + keys)) return false;
+  if (enter) return Xdotool("key Return") && PumpUntil([&] { return length.GetTextValue() != ""; }) && Settled();
+  return DragOnCanvas(1, wxPoint(100, 100), wxPoint(100, 100)) && Settled();
+}
+
+TEST(GuiTimeline, ALengthShorterThanTheTimeMovesTheTimeToTheNewEnd) {
+  View().SeekTo(160);  // 8 s
+  ASSERT_TRUE(Settled());
+  ASSERT_TRUE(TypeLength("5", true));
+  EXPECT_EQ(Timeline().Length(), 100u);
+  EXPECT_EQ(Time(), 100u);
+  EXPECT_EQ(Bar().m_slider->GetValue(), 100);
+  // End stays where it is.
+  ASSERT_TRUE(Keys("End"));
+  EXPECT_EQ(Time(), 100u);
+  // A longer length leaves the time.
+  ASSERT_TRUE(TypeLength("7", true));
+  EXPECT_EQ(Timeline().Length(), 140u);
+  EXPECT_EQ(Time(), 100u);
+}
+
+TEST(GuiTimeline, ALengthThatIsNotAPositiveNumberIsRefusedInRed) {
+  const std::string refusal = "The length must be a positive number of seconds.";
+  const struct {
+    const char* keys;
+    bool enter;
+  } cases[] = {
+      // The box takes no letters: they leave it empty.
+      {"a b c", true}, {"0", true}, {"minus 3", true}, {"x y z", false}, {"0", false}, {"minus 2", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_TRUE(TypeLength(c.keys, c.enter));
+    EXPECT_EQ(Timeline().Length(), 200u);
+    EXPECT_TRUE(PumpUntil([] { return Bar().m_lengthBox->GetTextValue() == "10.00"; }))
+        << Bar().m_lengthBox->GetTextValue();
+    EXPECT_TRUE(Bar().m_lengthRefusal->IsShown());
+    EXPECT_EQ(Bar().m_lengthRefusal->GetLabel(), refusal);
+    EXPECT_EQ(Bar().m_lengthRefusal->GetForegroundColour(), *wxRED);
+  }
+  ASSERT_TRUE(TypeLength("4 period 5", false));
+  EXPECT_EQ(Timeline().Length(), 90u);
+  EXPECT_FALSE(Bar().m_lengthRefusal->IsShown());
+}
+
 TEST(GuiTimeline, LoopPlaysFromZeroToTheEndAgainAndAgain) {
   View().SetTimelineLength(8);
   Command(ID_VIEW_LOOP);

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "EffectState.h"
 #include "app/core/PlaybackTimeline.h"
@@ -190,6 +192,16 @@ TEST(PlaybackTimeline, TimesAreWrittenInWholeMilliseconds) {
   const std::vector<std::pair<double, uint64_t>> seconds = {
       {0, 0}, {-1, 0}, {NAN, 0}, {0.024, 0}, {0.026, 1}, {2.35, 47}, {10, 200}, {1e30, PlaybackTimeline::kMaxLength}};
   for (const auto& [value, periods] : seconds) EXPECT_EQ(PeriodsFromSeconds(value), periods) << value;
+}
+
+TEST(PlaybackTimeline, ALengthTypedAsTextIsAPositiveNumberOfSeconds) {
+  const std::vector<std::pair<std::string, std::optional<uint64_t>>> cases = {
+      {"10", 200},     {" 2.35 ", 47},  {"1e1", 200},       {"0.01", 1},   {"0.5", 10},
+      {"1e9", PlaybackTimeline::kMaxLength},
+      {"", std::nullopt},    {"abc", std::nullopt}, {"0", std::nullopt},    {"-2", std::nullopt},
+      {"1.5x", std::nullopt}, {"1,5", std::nullopt}, {"+-1", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
+      {"+3", 60}};
+  for (const auto& [text, periods] : cases) EXPECT_EQ(TimelineLengthFromText(text), periods) << text;
 }
 
 }  // namespace
