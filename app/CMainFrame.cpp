@@ -38,11 +38,12 @@ CMainFrame::CMainFrame(CQuasmirDoc& document, AnimationClock::TickSource ticks)
   DragAcceptFiles(true);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
-  // The title follows the document's title and modified flag, whatever
-  // changed them.
+  // The title follows the document's title and modified flag, and the Edit
+  // menu the history, whatever changed them.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
     UpdateIndicators();
     UpdateTitle();
+    UpdateEditMenu();
     event.Skip();
   });
 }
@@ -173,6 +174,22 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
   event.Skip();
 }
 
+wxString CMainFrame::EditMenuLabel(int id) const {
+  const EffectHistory& history = m_live->History();
+  return id == ID_EDIT_UNDO ? history.UndoLabel() + "\tCtrl+Z" : history.RedoLabel() + "\tCtrl+Y";
+}
+
+// GTK sizes a menu before the update events of its opening change its
+// labels: a label that changes then shows cut off and without its shortcut.
+void CMainFrame::UpdateEditMenu() {
+  wxMenuBar* menuBar = GetMenuBar();
+  if (!menuBar || !m_live) return;
+  for (const int id : {ID_EDIT_UNDO, ID_EDIT_REDO}) {
+    const wxString label = EditMenuLabel(id);
+    if (menuBar->GetLabel(id) != label) menuBar->SetLabel(id, label);
+  }
+}
+
 void CMainFrame::UpdateTitle() {
   const wxString title = (m_document.IsModified() ? "*" : "") + wxString::FromUTF8(m_document.GetTitle()) +
                          " - " + LoadResourceString(AFX_IDS_APP_TITLE);
@@ -230,12 +247,12 @@ void CMainFrame::RouteCommands() {
   EffectHistory& history = m_live->History();
   route(ID_EDIT_UNDO, [&history] { history.Undo(); });
   route(ID_EDIT_REDO, [&history] { history.Redo(); });
-  Bind(wxEVT_UPDATE_UI, [&history](wxUpdateUIEvent& event) {
-    event.SetText(history.UndoLabel() + "\tCtrl+Z");
+  Bind(wxEVT_UPDATE_UI, [this, &history](wxUpdateUIEvent& event) {
+    event.SetText(EditMenuLabel(ID_EDIT_UNDO));
     event.Enable(history.CanUndo());
   }, ID_EDIT_UNDO);
-  Bind(wxEVT_UPDATE_UI, [&history](wxUpdateUIEvent& event) {
-    event.SetText(history.RedoLabel() + "\tCtrl+Y");
+  Bind(wxEVT_UPDATE_UI, [this, &history](wxUpdateUIEvent& event) {
+    event.SetText(EditMenuLabel(ID_EDIT_REDO));
     event.Enable(history.CanRedo());
   }, ID_EDIT_REDO);
   route(ID_APP_EXIT, [this] { Close(); });

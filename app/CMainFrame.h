@@ -33,6 +33,10 @@ class CMainFrame : public wxFrame {
   void UpdateTitle();
   // Lights the indicator panes for the lock keys that are on.
   void UpdateIndicators();
+  // Edit > Undo and Redo name the steps they act on, with their shortcuts
+  // ("&Undo Max Update Particles\tCtrl+Z"). Set in idle time, before the
+  // menu opens.
+  void UpdateEditMenu();
 
   // The properties panel beside the view (View > Properties).
   void ShowPropertiesPanel(bool show);
@@ -60,6 +64,7 @@ class CMainFrame : public wxFrame {
   void OnClose(wxCloseEvent& event);
   void OnDropFiles(wxDropFilesEvent& event);
   void CreatePropertiesPanel();
+  wxString EditMenuLabel(int id) const;
   void SavePanelLayout() const;
 
   CQuasmirDoc& m_document;

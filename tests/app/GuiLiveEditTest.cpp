@@ -262,6 +262,30 @@ TEST(GuiLiveEdit, UndoRedoRoundTripsTheSavedBytes) {
             "&Undo Initial Acceleration Random Variation (degrees)\tCtrl+Z");
 }
 
+// GTK sizes a menu before the update events of its opening could change its
+// labels: Undo and Redo are named, with their shortcuts, before it opens.
+TEST(GuiLiveEdit, TheEditMenuIsLabelledBeforeItOpens) {
+  OpenOwnFile("labels.vpe");
+  wxMenuBar& menuBar = *Frame().GetMenuBar();
+  auto expectLabels = [&](const char* undo, const char* redo) {
+    EXPECT_EQ(menuBar.GetLabel(ID_EDIT_UNDO), undo);
+    EXPECT_EQ(menuBar.GetLabel(ID_EDIT_REDO), redo);
+  };
+  TypeIntoRow(kBirthSize, "3 Return");
+  PumpPending();
+  expectLabels("&Undo Particle Size Birth\tCtrl+Z", "&Redo\tCtrl+Y");
+  View().SetFocus();
+  ASSERT_TRUE(PressKey("ctrl+z"));
+  PumpPending();
+  expectLabels("&Undo\tCtrl+Z", "&Redo Particle Size Birth\tCtrl+Y");
+  // Opened for real, the menu keeps them.
+  ASSERT_TRUE(Xdotool("key alt+e"));
+  PumpPending();
+  expectLabels("&Undo\tCtrl+Z", "&Redo Particle Size Birth\tCtrl+Y");
+  ASSERT_TRUE(Xdotool("key Escape"));
+  PumpPending();
+}
+
 TEST(GuiLiveEdit, ConfigureAndSetTextureAreSteps) {
   OpenOwnFile("steps.vpe");
   DialogScript dialogs;
