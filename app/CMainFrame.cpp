@@ -1,7 +1,6 @@
 #include "app/CMainFrame.h"
 
 #include <wx/menu.h>
-#include <wx/splitter.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -13,10 +12,13 @@
 #include "app/CQuasmirView.h"
 #include "app/editing/LiveEditing.h"
 #include "app/panels/PanelSettings.h"
+#include "app/panels/PanelSplitter.h"
 #include "app/PixelFormat.h"
 #include "app/panels/PropertiesPanel.h"
 #include "app/resources/ResourceIds.h"
 #include "app/resources/Resources.h"
+#include "app/settings/PersistentWindows.h"
+#include "app/settings/SettingsPersistence.h"
 #include "app/panels/TimelineBar.h"
 #include "app/WxFileCommandHost.h"
 #include "app/core/FileCommands.h"
@@ -30,6 +32,7 @@ CMainFrame::CMainFrame(CQuasmirDoc& document, AnimationClock::TickSource ticks)
   CreateStatusBarPanes();
   CreateView(std::move(ticks));
   CreatePropertiesPanel();
+  RestoreWindowPlacement();
   m_fileHost = std::make_unique<WxFileCommandHost>(*this, *m_view, *m_live);
   m_files = std::make_unique<FileCommands>(m_document, *m_fileHost);
   RouteCommands();
@@ -51,11 +54,7 @@ CMainFrame::CMainFrame(CQuasmirDoc& document, AnimationClock::TickSource ticks)
 CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::CreateView(AnimationClock::TickSource ticks) {
-  m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxSP_LIVE_UPDATE | wxSP_NOBORDER);
-  // The view takes what the window gains; the panel keeps its width.
-  m_splitter->SetSashGravity(1.0);
-  m_splitter->SetMinimumPaneSize(80);
+  m_splitter = new PanelSplitter(this);
   m_view = new CQuasmirView(m_splitter, &m_document, ChoosePixelFormat(), std::move(ticks));
 }
 
@@ -102,33 +101,27 @@ void CMainFrame::CreatePropertiesPanel() {
   m_view->OnEffectEdited = [live](const std::string& step) { live->EffectEdited(step); };
   m_panel = new PropertiesPanel(m_splitter, *live);
   live->SetPanel(m_panel);
-  const PanelSettings settings = LoadPanelSettings();
-  m_panelWidth = settings.Width;
-  m_splitter->Initialize(m_view);
-  m_panel->Hide();
+  m_splitter->SetPanes(m_view, m_panel);
+  SettingsPersistence::Get().RegisterAndRestoreFromFile(m_splitter, MakePersistentPanel(m_splitter));
+}
+
+void CMainFrame::RestoreWindowPlacement() {
   // The view keeps the size the window had without the panel.
-  if (settings.Visible) SetSize(GetSize().x + m_panelWidth, GetSize().y);
-  ShowPropertiesPanel(settings.Visible);
+  if (PropertiesPanelShown()) SetSize(GetSize().x + m_splitter->PanelWidth(), GetSize().y);
+  SettingsPersistence::Get().RegisterAndRestoreFromFile(this, MakePersistentMainWindow(this));
 }
 
-void CMainFrame::ShowPropertiesPanel(bool show) {
-  if (show == PropertiesPanelShown()) return;
-  if (show) {
-    m_splitter->SplitVertically(m_view, m_panel, -m_panelWidth);
-  } else {
-    m_panelWidth = m_splitter->GetClientSize().x - m_splitter->GetSashPosition();
-    m_splitter->Unsplit(m_panel);
-  }
+void CMainFrame::ShowPropertiesPanel(bool show) { m_splitter->ShowPanel(show); }
+
+bool CMainFrame::PropertiesPanelShown() const { return m_splitter->PanelShown(); }
+
+void CMainFrame::SaveWindowLayout() {
+  SettingsPersistence::Get().SaveToFile({this, m_splitter});
+  SaveTimelineShown();
 }
 
-bool CMainFrame::PropertiesPanelShown() const { return m_splitter->IsSplit(); }
-
-void CMainFrame::SavePanelLayout() const {
+void CMainFrame::SaveTimelineShown() const {
   PanelSettings settings;
-  settings.Visible = PropertiesPanelShown();
-  settings.Width = settings.Visible
-                       ? m_splitter->GetClientSize().x - m_splitter->GetSashPosition()
-                       : m_panelWidth;
   settings.TimelineVisible = !m_timelineBar || m_timelineBar->IsShown();
   SavePanelSettings(settings);
 }
@@ -155,7 +148,7 @@ void CMainFrame::RouteTimelineCommands() {
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     m_timelineBar->Show(!m_timelineBar->IsShown());
     Layout();
-    SavePanelLayout();
+    SaveTimelineShown();
   }, ID_VIEW_TIMELINE);
   Bind(wxEVT_MENU, [view](wxCommandEvent&) { view->OnViewLoop(); }, ID_VIEW_LOOP);
   Bind(wxEVT_MENU, [view](wxCommandEvent&) { view->OnViewSmoothPlayback(); }, ID_VIEW_SMOOTHPLAYBACK);
@@ -240,7 +233,7 @@ void CMainFrame::RouteCommands() {
   check(ID_VIEW_STATUS_BAR, [this] { return m_statusBar->IsShown(); });
   route(ID_VIEW_PROPERTIES, [this] {
     ShowPropertiesPanel(!PropertiesPanelShown());
-    SavePanelLayout();
+    SettingsPersistence::Get().SaveToFile({m_splitter});
   });
   check(ID_VIEW_PROPERTIES, [this] { return PropertiesPanelShown(); });
   // Edit: the history names the step each item acts on.
@@ -267,7 +260,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
-  SavePanelLayout();
+  SaveWindowLayout();
   m_document.DeleteContents();
   Destroy();
 }

@@ -15,10 +15,10 @@ class CQuasmirDoc;
 class CQuasmirView;
 class FileCommands;
 class LiveEditing;
+class PanelSplitter;
 class PropertiesPanel;
 class TimelineBar;
 class WxFileCommandHost;
-class wxSplitterWindow;
 
 class CMainFrame : public wxFrame {
  public:
@@ -42,6 +42,7 @@ class CMainFrame : public wxFrame {
   void ShowPropertiesPanel(bool show);
   bool PropertiesPanelShown() const;
   PropertiesPanel* Panel() const { return m_panel; }
+  PanelSplitter& Splitter() const { return *m_splitter; }
   LiveEditing& Live() const { return *m_live; }
 
   wxStatusBar* m_statusBar = nullptr;
@@ -65,13 +66,17 @@ class CMainFrame : public wxFrame {
   void OnDropFiles(wxDropFilesEvent& event);
   void CreatePropertiesPanel();
   wxString EditMenuLabel(int id) const;
-  void SavePanelLayout() const;
+  // The window's place and size come back from the settings file, or the
+  // default size with room for the panel.
+  void RestoreWindowPlacement();
+  // Keeps the window, the panel and the timeline bar in the settings file.
+  void SaveWindowLayout();
+  void SaveTimelineShown() const;
 
   CQuasmirDoc& m_document;
-  wxSplitterWindow* m_splitter = nullptr;
+  PanelSplitter* m_splitter = nullptr;
   CQuasmirView* m_view = nullptr;
   PropertiesPanel* m_panel = nullptr;
-  int m_panelWidth = 0;
   std::unique_ptr<LiveEditing> m_live;
   std::unique_ptr<WxFileCommandHost> m_fileHost;
   std::unique_ptr<FileCommands> m_files;

@@ -1,12 +1,9 @@
 #pragma once
-// The panels around the view, kept in the program's settings file
-// (ProfileFilePath): whether the properties panel is shown and how wide it
-// is, in the section [Properties Panel] as Visible=1 and Width=<pixels>, and
-// whether the timeline bar is shown, in [Timeline] as Visible=1.
+// Whether the timeline bar is shown, kept in the program's settings file
+// (ProfileFilePath) in the section [Timeline] as Visible=1. (The properties
+// panel keeps its own in [Properties Panel]: PersistentWindows.h.)
 
 struct PanelSettings {
-  bool Visible = true;
-  int Width = 320;
   bool TimelineVisible = true;
 };
 

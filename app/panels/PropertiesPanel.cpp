@@ -138,13 +138,16 @@ void PropertiesPanel::Build() {
   }
   m_labelColumnWidth = m_grid->GetMarginWidth() + widestLabel + FromDIP(12);
   // The grid narrows its label column to fit while it is small (before the
-  // frame has laid it out): put the column back whenever it is resized.
+  // frame has laid it out): put the column back whenever it is resized,
+  // once the grid has taken its new size (at once when the panel's size
+  // changed, so that no frame shows the narrow column).
   m_grid->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
-    CallAfter([this] {
-      const int fitting = std::min(m_labelColumnWidth, m_grid->GetClientSize().x - FromDIP(40));
-      if (fitting > 0 && m_grid->GetSplitterPosition() != fitting) m_grid->SetSplitterPosition(fitting);
-    });
+    CallAfter([this] { FitLabelColumn(); });
+  });
+  Bind(wxEVT_SIZE, [this](wxSizeEvent&) {
+    Layout();
+    FitLabelColumn();
   });
 
   m_message = new wxStaticText(this, wxID_ANY, wxString());
@@ -175,6 +178,11 @@ void PropertiesPanel::Build() {
     const std::string refusal = m_owner.CommitTexture(std::string());
     ShowMessage(wxString::FromUTF8(refusal));
   });
+}
+
+void PropertiesPanel::FitLabelColumn() {
+  const int fitting = std::min(m_labelColumnWidth, m_grid->GetClientSize().x - FromDIP(40));
+  if (fitting > 0 && m_grid->GetSplitterPosition() != fitting) m_grid->SetSplitterPosition(fitting);
 }
 
 wxPGProperty* PropertiesPanel::RowProperty(int controlId) const {

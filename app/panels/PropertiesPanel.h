@@ -63,6 +63,8 @@ class PropertiesPanel : public wxPanel {
 
  private:
   void Build();
+  // The label column as wide as the longest label, where the grid has room.
+  void FitLabelColumn();
   void OnChanging(wxPropertyGridEvent& event);
   void ShowMessage(const wxString& message);
 
