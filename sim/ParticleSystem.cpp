@@ -82,6 +82,9 @@ void ParticleSystem::ResetToDefaults() {
 bool ParticleSystem::Restart() {
   FreeParticles();
   PendingMilliseconds_ = 0;
+  // The state is read, never drawn from: appearance takes nothing from the
+  // simulation's sequence.
+  SetBirths(GetRandomState(), 0);
   const size_t count = NumParticles;
   if (!AllocatePool(count)) return false;
   for (size_t i = 0; i < count; ++i) {
@@ -448,6 +451,7 @@ void ParticleSystem::EmitParticle(uint32_t slot) {
     p.Position = GenerationOrigin;
   }
   p.Age = 1;
+  p.LookNumber = AppearanceNumber(AppearanceSeed_, Births_++);
   const Vec3 v = InitialForce.SampleStep(InitialVariation);
   p.Previous = p.Position;
   p.Position = p.Position + v;

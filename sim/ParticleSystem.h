@@ -149,6 +149,15 @@ class ParticleSystem {
   // null puts every record at its own position.
   void SetPoolOrder(const uint32_t* order);
   void SetPendingMilliseconds(uint32_t milliseconds) { PendingMilliseconds_ = milliseconds; }
+  // Births since the last Restart, and the seed of their appearance numbers
+  // (the generator's state at that Restart): what the next birth's number
+  // comes from (AppearanceNumber). Drawing only; never part of a fingerprint.
+  uint64_t Births() const { return Births_; }
+  uint32_t AppearanceSeed() const { return AppearanceSeed_; }
+  void SetBirths(uint32_t appearanceSeed, uint64_t births) {
+    AppearanceSeed_ = appearanceSeed;
+    Births_ = births;
+  }
 
   // Calls piece(k) once for every k below `count`, on this thread and the
   // pool's helper thread when it has one; returns when all are done. Pieces
@@ -219,6 +228,8 @@ class ParticleSystem {
   double LineAttractorStrength_ = 0;
   double LineAttractorStepStrength_ = 0;
   uint32_t PendingMilliseconds_ = 0;
+  uint32_t AppearanceSeed_ = 1;
+  uint64_t Births_ = 0;
 
   void SetForce(VariedForce& group, const Vec3& force, double stepFactor);
 

@@ -40,9 +40,12 @@ bool StateCheckpoint::Capture(const ParticleSystem& system, uint32_t generator) 
   Pending_ = system.PendingMilliseconds();
   Local_ = system.OrientationType == OrientationType::Local;
   ManualDirection_ = system.GetOrientationManualDirection();
+  AppearanceSeed_ = system.AppearanceSeed();
+  Births_ = system.Births();
   Motions_ = static_cast<Motion*>(Block_.Data());
   Ages_ = reinterpret_cast<uint32_t*>(Motions_ + count);
-  Order_ = ordered ? Ages_ + count : nullptr;
+  Looks_ = Ages_ + count;
+  Order_ = ordered ? Looks_ + count : nullptr;
   // In pieces that both threads take: the copy writes fresh memory, and the
   // kernel clears each new page first.
   std::vector<StoredDirection> odd[kPieces];
@@ -57,6 +60,7 @@ bool StateCheckpoint::Capture(const ParticleSystem& system, uint32_t generator) 
         const Particle& p = records[m];
         Motions_[m] = {p.Previous, p.Position};
         Ages_[m] = p.Age;
+        Looks_[m] = p.LookNumber;
         const Vec3 implied = ImpliedDirection(p, Local_, ManualDirection_);
         if (std::memcmp(&implied, &p.Direction, sizeof(Vec3)) != 0) {
           odd[k].push_back({static_cast<uint32_t>(m), p.Direction});
@@ -90,12 +94,14 @@ bool StateCheckpoint::Restore(ParticleSystem& system) const {
       p.Previous = Motions_[m].Previous;
       p.Position = Motions_[m].Position;
       p.Age = Ages_[m];
+      p.LookNumber = Looks_[m];
       p.Direction = ImpliedDirection(p, Local_, ManualDirection_);
     }
   });
   for (const StoredDirection& d : Directions_) records[d.Record].Direction = d.Direction;
   system.SetPoolOrder(Order_);
   system.SetPendingMilliseconds(Pending_);
+  system.SetBirths(AppearanceSeed_, Births_);
   return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A copy of the simulation's whole state that can be put back bit for bit:
 // every record, the pool order, the step backlog and the random generator's
-// state.
+// state; and beside it what drawing needs of the past (each record's
+// appearance number, the births so far and their seed).
 //
 // It keeps only what cannot be derived. Positions, previous positions and
 // ages are copied; the pool order only when it is not the record order; the
@@ -32,7 +33,7 @@ class StateCheckpoint {
   // The memory a capture of a pool of `slots` takes without stored
   // directions: with the pool order when it is not the record order.
   static size_t BytesFor(size_t slots, bool ordered = true) {
-    return slots * (sizeof(Motion) + sizeof(uint32_t) * (ordered ? 2 : 1));
+    return slots * (sizeof(Motion) + sizeof(uint32_t) * (ordered ? 3 : 2));
   }
   // The memory the checkpoint holds (possibly more than the state needs, when
   // it reused a larger block).
@@ -51,11 +52,14 @@ class StateCheckpoint {
   uint32_t Pending_ = 0;
   bool Local_ = false;
   Vec3 ManualDirection_;
-  // Count_ motions, then Count_ ages, then (unless in record order) the
-  // pool order.
+  uint32_t AppearanceSeed_ = 1;
+  uint64_t Births_ = 0;
+  // Count_ motions, then Count_ ages, Count_ appearance numbers, then
+  // (unless in record order) the pool order.
   LargeBlock Block_;
   Motion* Motions_ = nullptr;
   uint32_t* Ages_ = nullptr;
+  uint32_t* Looks_ = nullptr;
   uint32_t* Order_ = nullptr;  // null in record order
   std::vector<StoredDirection> Directions_;
 };

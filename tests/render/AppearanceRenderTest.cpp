@@ -2,6 +2,7 @@
 // turn of one particle at known ages, and the state the drawing leaves.
 
 #include <array>
+#include <set>
 #include <vector>
 
 #include "ParticleFixture.h"
@@ -166,4 +167,53 @@ TEST_F(ParticleTest, AppearanceLeavesTheStateThatPlainDrawingLeaves) {
   Frame.DrawFrame({.ShowBoundingBox = true, .ShowParticleEffect = true}, System);
   glGetFloatv(GL_CURRENT_COLOR, colour);
   EXPECT_EQ(colour[0], 1.0f);
+}
+
+// A depth-sorted pool reorders itself at every period; each particle keeps
+// its own start frame and turn whatever pool position it moves to.
+TEST_F(ParticleTest, ParticlesKeepTheirLookWhenSortingMovesThem) {
+  // A 2 x 2 atlas; each frame coloured in its top half, white below, so
+  // that a turn shows too.
+  std::vector<uint8_t> pixels;
+  const Rgb colours[2][2] = {{kRed, kGreen}, {kBlue, {255, 255, 0}}};  // [top row][column]
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool topHalfOfCell = (y % 4) >= 2;
+      const Rgb& c = topHalfOfCell ? colours[y < 4 ? 1 : 0][x / 4] : kWhite;
+      pixels.insert(pixels.end(), {uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2])});
+    }
+  }
+  SetTexture(8, 8, 3, pixels);
+  System.SetBlend(BlendMode::Transparent);
+  System.DepthSorted = true;
+  System.SetUpdateForce(Vec3());
+  System.NumParticles = System.NumInitialParticles = 6;
+  System.Restart();
+  for (uint32_t i = 0; i < 6; ++i) {
+    Particle& p = System.ParticleAt(i);
+    p.Position = p.Previous = Vec3(-5.0 + 2 * i, -6.25 + 2.5 * i, i % 2 == 0 ? -3 : 3);
+  }
+  System.Appearance.Flipbook = {2, 2, 0};
+  System.Appearance.FlipbookRandomStart = true;
+  System.Appearance.Spin = {0, 360, 0, 0};
+  System.ParticleStartSize = System.ParticleEndSize = 0.9;
+
+  auto poolOrder = [&] {
+    std::vector<uint32_t> order;
+    for (size_t i = 0; i < System.PoolSize(); ++i) order.push_back(System.RecordIndexAt(i));
+    return order;
+  };
+  System.Update(50);
+  const std::vector<uint32_t> firstOrder = poolOrder();
+  const std::vector<Rgb> first = DrawFrame();
+  // Sorted along the opposite axis for one period, then drawn from the same
+  // camera again.
+  System.SetViewOrientation(Vec3(1, 0, 0), Vec3(0, 0, 1));
+  System.Update(50);
+  RefreshOrientation(Camera, System);
+  ASSERT_NE(poolOrder(), firstOrder) << "the sort did not move the particles";
+  EXPECT_EQ(DrawFrame(), first);
+
+  std::set<Rgb> shown(first.begin(), first.end());
+  EXPECT_GE(shown.size(), 5u) << "the particles should not all look alike";
 }

@@ -24,6 +24,7 @@ struct State {
   std::vector<Particle> pool;  // in pool order
   uint32_t pending = 0;
   uint32_t generator = 0;
+  uint64_t births = 0;
 };
 
 State StateOf(const ParticleSystem& s, uint32_t generator) {
@@ -31,6 +32,7 @@ State StateOf(const ParticleSystem& s, uint32_t generator) {
   for (size_t i = 0; i < s.PoolSize(); ++i) state.pool.push_back(s.ParticleAt(i));
   state.pending = s.PendingMilliseconds();
   state.generator = generator;
+  state.births = s.Births();
   return state;
 }
 
@@ -39,12 +41,16 @@ std::string Difference(const State& a, const State& b) {
   if (a.pool.size() != b.pool.size()) return "pool sizes differ";
   if (a.pending != b.pending) return "backlogs differ";
   if (a.generator != b.generator) return "generator states differ";
+  if (a.births != b.births) return "birth counts differ";
   for (size_t i = 0; i < a.pool.size(); ++i) {
     const Particle& p = a.pool[i];
     const Particle& q = b.pool[i];
     if (p.Age != q.Age || !SameBits(p.Position, q.Position) || !SameBits(p.Previous, q.Previous) ||
         !SameBits(p.Direction, q.Direction)) {
       return "slot " + std::to_string(i) + " differs";
+    }
+    if (p.LookNumber != q.LookNumber) {
+      return "slot " + std::to_string(i) + "'s appearance number differs";
     }
   }
   return "";
