@@ -16,3 +16,11 @@ for entry in fountain:100 fire:60 snow:100 smoke:100 vortex:100 burst:12; do
     --size 400x300 --background 10101A
   cp "$WORK/$name/frame$(printf %04d "$frames").png" "$OUT/$name.png"
 done
+# The appearance examples as small looping GIFs: effect and the second the
+# first frame shows (each effect has settled by then).
+for entry in campfire:3 explosion:0 sparkle:2 rain:2 portal:6 fireworks:0.3; do
+  name="${entry%%:*}"
+  start="${entry##*:}"
+  "$CLI" export "$ROOT/examples/$name.vpe" "$OUT/$name.gif" --size 160x120 --frames 40 --start "$start" \
+    --background 101018
+done
