@@ -48,10 +48,12 @@ void WxFileCommandHost::DocumentShown() {
   m_frame.SetStatusText(LoadResourceString(AFX_IDS_IDLEMESSAGE), CMainFrame::kMessagePane);
   m_view.OnInitialUpdate();
   m_live.DocumentShown();
+  m_frame.UpdateTitle();
 }
 
 void WxFileCommandHost::DocumentSaved(const std::string& path) {
   m_live.DocumentSaved(path);
+  m_frame.UpdateTitle();
 }
 
 void WxFileCommandHost::RecentFileUsed(const std::string& path) {
