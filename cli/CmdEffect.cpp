@@ -9,7 +9,9 @@
 #include "cli/Commands.h"
 #include "cli/Report.h"
 #include "effectfile/EffectFile.h"
+#include "effectfile/EffectPaths.h"
 #include "effectfile/NumberText.h"
+#include "effectfile/TextureBeside.h"
 #include "sim/NewDocumentEffect.h"
 #include "sim/NonFiniteQuantities.h"
 #include "sim/ParticleSystem.h"
@@ -89,11 +91,42 @@ int RunNew(const std::string& outPath) {
   return Save("new", system, outPath);
 }
 
+namespace {
+
+// What keeps the texture of OUT from being found, for a warning; empty when
+// nothing does. Nothing is copied: that is left to the user.
+std::string TextureProblem(const TextureForSave& texture, const std::string& textureNotLoaded,
+                           const std::string& outPath) {
+  if (!textureNotLoaded.empty()) return "texture " + textureNotLoaded + " did not load; " + outPath + " names none";
+  std::string folder = EffectDirectory(outPath);
+  if (folder.size() > 1) folder.pop_back();
+  const std::string notFound = "texture " + texture.Name + " will not be found from " + folder + ": ";
+  switch (texture.What) {
+    case TextureForSave::Need::Copy:
+      return notFound + "copy " + texture.Source + " there";
+    case TextureForSave::Need::Replace:
+      return notFound + "the " + texture.Name + " there is not " + texture.Source;
+    case TextureForSave::Need::Lost:
+      return notFound + texture.Source + ": " + texture.Error;
+    case TextureForSave::Need::Nothing:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
 int RunNormalize(const std::string& inPath, const std::string& outPath) {
   ParticleSystem system;
   EffectFileDiagnostics diagnostics;
   if (!LoadEffectFile(system, inPath, &diagnostics)) return ReportNotLoaded("normalize", inPath, diagnostics.Error);
-  return Save("normalize", system, outPath);
+  // The texture's name keeps its folder part while that still finds it.
+  const TextureForSave texture = PlanTextureForSave(system.TextureFile, system.TextureSource, outPath);
+  system.TextureFile = texture.Name;
+  const int status = Save("normalize", system, outPath);
+  const std::string problem = TextureProblem(texture, diagnostics.TextureNotLoaded, outPath);
+  if (status == kExitSuccess && !problem.empty()) Report("normalize", kExitSuccess, "warning: " + problem);
+  return status;
 }
 
 int RunInfo(const std::string& path) {

@@ -82,8 +82,12 @@ struct Reading {
   int Line = 0;
   std::string_view Key;
   // Distinct texture paths named since the last ResolveTextures, with the
-  // last line naming each; see ResolveTextures.
-  std::unordered_map<std::string, int> Textures;
+  // last line naming each and its name there; see ResolveTextures.
+  struct NamedOn {
+    int Line;
+    std::string Name;
+  };
+  std::unordered_map<std::string, NamedOn> Textures;
   static constexpr size_t kTexturesPerBatch = 1024;
   // The last texture line, its name as written, and whether it loaded.
   int LastTextureLine = 0;
@@ -110,14 +114,17 @@ struct Reading {
       return;
     }
     if (Textures.size() == kTexturesPerBatch && !Textures.count(path)) ResolveTextures();
-    Textures[std::move(path)] = Line;
+    Textures[std::move(path)] = {Line, std::string(name)};
   }
+  // The effect keeps the name as its line gives it, folder part and all, so
+  // that saving it beside this file again names the same texture.
   void ResolveTextures() {
     std::vector<std::pair<int, const std::string*>> latestFirst;
-    for (const auto& [path, line] : Textures) latestFirst.push_back({line, &path});
+    for (const auto& [path, named] : Textures) latestFirst.push_back({named.Line, &path});
     std::sort(latestFirst.begin(), latestFirst.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [line, path] : latestFirst) {
       if (System.LoadTexture(*path)) {
+        System.TextureFile = Textures.at(*path).Name;
         LastTextureLoaded = line == LastTextureLine;
         break;
       }

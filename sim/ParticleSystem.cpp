@@ -45,6 +45,7 @@ void ParticleSystem::ResetToDefaults() {
     TextureName = 0;
   }
   TextureFile.clear();
+  TextureSource.clear();
   FreeParticles();
   PendingMilliseconds_ = 0;
   MaxStepsPerUpdate = 10;
@@ -635,6 +636,7 @@ bool ParticleSystem::LoadTexture(const std::string& path) {
   if (!Texture.Load(path)) return false;
   const size_t separator = path.find_last_of("/\\");
   TextureFile = separator == std::string::npos ? path : path.substr(separator + 1);
+  TextureSource = path;
   if (Backend) Backend->ReplaceTexture(TextureName, Texture);
   return true;
 }

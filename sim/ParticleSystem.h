@@ -194,7 +194,8 @@ class ParticleSystem {
   // ---- Texture -------------------------------------------------------------------
   // Loads the image; on success replaces the texture object (through the
   // backend, when one is set) and records the file name after the last '/'
-  // or '\'. On failure nothing but `Texture` changes.
+  // or '\' and, in TextureSource, the path. On failure nothing but `Texture`
+  // changes.
   bool LoadTexture(const std::string& path);
   // Puts back an image that an earlier LoadTexture read, with its file name:
   // the texture object is replaced as LoadTexture replaces it. An empty
@@ -204,6 +205,8 @@ class ParticleSystem {
   GLTexture Texture;
   uint32_t TextureName = 0;  // GL texture object; 0 when none
   std::string TextureFile;
+  // The file the texture shown was read from; empty when there is none.
+  std::string TextureSource;
 
  private:
   Vec3 Size{1, 1, 1};

@@ -1,10 +1,8 @@
 #include "app/core/CQuasmirDoc.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "app/core/EffectSnapshot.h"
 #include "effectfile/EffectFile.h"
+#include "effectfile/TextureBeside.h"
 #include "sim/NewDocumentEffect.h"
 
 CQuasmirDoc::CQuasmirDoc() { ApplyNewDocumentEffect(m_particleSystem); }
@@ -42,11 +40,19 @@ void CQuasmirDoc::TakeOverEffect(const ParticleSystem& loaded, const std::string
   m_modified = false;
 }
 
-bool CQuasmirDoc::OnSaveDocument(const std::string& path, std::string* why) {
-  if (!SaveEffectFile(m_particleSystem, path)) {
-    if (why) *why = std::strerror(errno);
+bool CQuasmirDoc::OnSaveDocument(const std::string& path, std::string* why, const TextureForSave* texture,
+                                 bool copyTexture) {
+  ParticleSystem& effect = m_particleSystem;
+  const std::string name = effect.TextureFile;
+  if (texture) effect.TextureFile = texture->Name;
+  const bool copy = texture && copyTexture;
+  if (!SaveEffectWithTexture(effect, path, copy ? texture->Source : "", copy ? texture->Destination : "", why)) {
+    effect.TextureFile = name;
     return false;
   }
+  // The name now leads to the texture (or to the file the user kept).
+  if (texture && (copy || texture->What == TextureForSave::Need::Nothing) && !texture->Destination.empty())
+    effect.TextureSource = texture->Destination;
   SetPathName(path);
   m_modified = false;
   return true;

@@ -15,6 +15,7 @@
 #include "sim/Vector3D.h"
 
 struct EffectFileDiagnostics;
+struct TextureForSave;
 
 class CQuasmirDoc {
  public:
@@ -35,9 +36,12 @@ class CQuasmirDoc {
   // from `path`, not modified.
   void TakeOverEffect(const ParticleSystem& loaded, const std::string& path);
   // Writes the effect file; on success the document has `path` (and its
-  // title) and is not modified. On failure nothing changes and `why` (when
-  // given) holds the system's reason.
-  bool OnSaveDocument(const std::string& path, std::string* why = nullptr);
+  // title) and is not modified. With `texture` (planned for `path`), the
+  // TextureFile: line gets the plan's name, which the effect then keeps,
+  // and with `copyTexture` the texture is copied as the plan says, with the
+  // effect. On failure nothing changes and `why` (when given) says why.
+  bool OnSaveDocument(const std::string& path, std::string* why = nullptr,
+                      const TextureForSave* texture = nullptr, bool copyTexture = false);
 
   bool IsModified() const { return m_modified; }
   void SetModifiedFlag(bool modified = true) { m_modified = modified; }

@@ -8,6 +8,7 @@ EffectSnapshot TakeSnapshot(const ParticleSystem& system, const EffectSnapshot* 
   EffectSnapshot snapshot;
   snapshot.Values = ReadConfigValues(system, ValueForm::Exact);
   snapshot.TextureFile = system.TextureFile;
+  snapshot.TextureSource = system.TextureSource;
   const GLTexture& image = system.Texture;
   if (image.Empty()) {
     // A name is recorded only when its image loaded, so an empty image with a
@@ -27,6 +28,7 @@ EffectSnapshot TakeSnapshot(const ParticleSystem& system, const EffectSnapshot* 
 void ApplySnapshot(const EffectSnapshot& snapshot, ParticleSystem& system,
                    const EffectSnapshot* current) {
   ApplyConfigValues(snapshot.Values, system, ValueForm::Exact);
+  system.TextureSource = snapshot.TextureSource;
   const bool sameTexture = current && current->Texture == snapshot.Texture &&
                            current->TextureFile == snapshot.TextureFile;
   if (sameTexture) return;

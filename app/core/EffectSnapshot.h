@@ -15,6 +15,7 @@ struct EffectSnapshot {
   ConfigValues Values;                       // in ValueForm::Exact
   std::shared_ptr<const GLTexture> Texture;  // the image shown; null when none
   std::string TextureFile;
+  std::string TextureSource;  // the file the image was read from
 };
 
 // `previous`, an earlier snapshot of the same effect, lends its image when

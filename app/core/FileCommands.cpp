@@ -6,6 +6,7 @@
 #include "app/core/CQuasmirDoc.h"
 #include "app/core/LargePool.h"
 #include "effectfile/EffectFile.h"
+#include "effectfile/TextureBeside.h"
 #include "sim/AvailableMemory.h"
 #include "sim/ParticleSystem.h"
 
@@ -29,6 +30,8 @@ std::string AsSentence(std::string reason) {
 bool HasExtension(const std::string& path) {
   return !std::filesystem::path(path).extension().empty();
 }
+
+using Answer = FileCommandHost::Answer;
 
 FileCommands::FileCommands(CQuasmirDoc& document, FileCommandHost& host)
     : m_document(document), m_host(host) {}
@@ -56,7 +59,7 @@ FileCommands::Outcome FileCommands::OpenWithoutPrompt(const std::string& path) {
     return Outcome::Failed;
   }
   if (const auto question = LargePoolQuestion(loaded.NumParticles, AvailableMemoryBytes())) {
-    if (m_host.Ask(*question, false) != FileCommandHost::Answer::Yes) return Outcome::Cancelled;
+    if (m_host.Ask(*question, false) != Answer::Yes) return Outcome::Cancelled;
   }
   m_document.TakeOverEffect(loaded, fullPath);
   m_host.RecentFileUsed(fullPath);
@@ -89,9 +92,9 @@ void FileCommands::OnOpenRecentFile(const std::string& path) {
 bool FileCommands::SaveModified() {
   if (!m_document.IsModified()) return true;
   switch (m_host.Ask("Save changes to " + m_document.GetTitle() + "?", true)) {
-    case FileCommandHost::Answer::Yes:
+    case Answer::Yes:
       return OnFileSave();
-    case FileCommandHost::Answer::No:
+    case Answer::No:
       return true;
     default:
       return false;
@@ -103,6 +106,11 @@ std::string FileCommands::DocumentFolder() const { return FolderOf(m_document.Ge
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FolderName(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  return folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
 }
 
 bool FileCommands::DoSave(const std::string& path) {
@@ -121,16 +129,36 @@ bool FileCommands::DoSave(const std::string& path) {
     if (!HasExtension(name)) name += kEffectFileExtension;
     target = AbsolutePath(name);
   }
+  // The texture must still be found from the folder saved to.
+  const ParticleSystem& effect = m_document.m_particleSystem;
+  TextureForSave texture;
+  m_host.RunBusy([&] { texture = PlanTextureForSave(effect.TextureFile, effect.TextureSource, target); });
+  const std::string fileName = target.substr(target.find_last_of('/') + 1);
+  bool copyTexture = texture.What == TextureForSave::Need::Copy;
+  if (texture.What == TextureForSave::Need::Replace) {
+    const Answer answer = m_host.Ask(fileName + "'s texture " + texture.Name +
+                                         " differs from the file of that name in " + FolderName(target) +
+                                         ". Replace it?",
+                                     true);
+    if (answer == Answer::Cancel) return false;
+    copyTexture = answer == Answer::Yes;
+  }
   // The file at `target` is never deleted: the writer replaces it only once
   // the new content is complete, so a failure keeps whatever was there.
   bool saved = false;
   std::string why;
-  m_host.RunBusy([&] { saved = m_document.OnSaveDocument(target, &why); });
+  m_host.RunBusy([&] { saved = m_document.OnSaveDocument(target, &why, &texture, copyTexture); });
   if (!saved) {
     m_host.ShowMessage("Unable to save " + target + "\n" + AsSentence(why));
     return false;
   }
   m_host.RecentFileUsed(target);
   m_host.DocumentSaved(target);
+  if (copyTexture) {
+    m_host.ShowStatus("Copied " + texture.Name + " beside " + fileName);
+  } else if (texture.What == TextureForSave::Need::Lost) {
+    m_host.ShowStatus("Saved " + fileName + ", but its texture " + texture.Name +
+                      " could not be copied beside it: " + texture.Error);
+  }
   return true;
 }

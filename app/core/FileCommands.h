@@ -4,6 +4,11 @@
 // "Save changes to <title>?" before the document is replaced. Plain C++: the
 // user is asked, and the window told, through a FileCommandHost.
 //
+// A save keeps the effect's texture name leading to the texture in use from
+// the folder saved to: where it would not, the texture is copied beside the
+// effect (TextureBeside.h), and a different file of that name there is
+// replaced only when the user says so.
+//
 // A New or Open that fails or is cancelled leaves the document exactly as it
 // was; a save that fails keeps the document's path and modified flag and
 // whatever the file held.
@@ -67,6 +72,8 @@ class FileCommands {
 std::string AbsolutePath(const std::string& path);
 // The folder part of `path` with its final '/'; empty when it has none.
 std::string FolderOf(const std::string& path);
+// The same without the final '/' ("/" for the root folder).
+std::string FolderName(const std::string& path);
 // A reason as the second line of a message: "not a regular file" as
 // "Not a regular file".
 std::string AsSentence(std::string reason);

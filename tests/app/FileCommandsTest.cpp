@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -311,6 +312,118 @@ TEST_F(FileCommandsFixture, AnEffectWhoseTextureIsMissingOpensAndSaysSo) {
   CopyExample("fire.vpe", "flame.ppm");
   EXPECT_TRUE(files.OpenDocumentFile(dir / "fire.vpe"));
   EXPECT_EQ(host.Statuses.size(), 1u);
+}
+
+// Whatever the folder saved to, the file's texture name finds the texture in
+// use: Save As elsewhere, a texture from another folder, the first save of
+// an Untitled effect copy it beside the effect; a name with a folder part
+// stays while it still finds it.
+TEST_F(FileCommandsFixture, SavesKeepTheTextureFoundFromTheFolderSavedTo) {
+  const std::string fire = CopyExample("fire.vpe", "flame.ppm");
+  std::filesystem::create_directories(dir.Path / "other");
+  std::filesystem::create_directories(dir.Path / "fx/sub");
+  std::filesystem::copy_file(kExamples + "/snowflake.tga", dir / "fx/sub/t.tga");
+  std::string text = ReadFileBytes(kExamples + "/snow.vpe");
+  text.replace(text.find("snowflake.tga"), 13, "sub/t.tga");
+  WriteFileBytes(dir / "fx/snow.vpe", text);
+  // The texture a saved file finds when it is opened again.
+  auto textureOf = [](const std::string& path) {
+    ParticleSystem effect;
+    EffectFileDiagnostics diagnostics;
+    EXPECT_TRUE(LoadEffectFile(effect, path, &diagnostics));
+    EXPECT_EQ(diagnostics.TextureNotLoaded, "");
+    return ReadFileBytes(effect.TextureSource);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    std::string savedAs;  // by Save As; empty: Save
+    std::string textureLine;
+    std::string status;  // "" when nothing was copied
+    std::string textureFrom;
+  } cases[] = {
+      {"Save As into another folder", [&] { ASSERT_TRUE(files.OpenDocumentFile(fire)); }, dir / "other/fire.vpe",
+       "flame.ppm", "Copied flame.ppm beside fire.vpe", kExamples + "/flame.ppm"},
+      {"Save after Set Texture from elsewhere", [&] { ASSERT_TRUE(doc.SetTexture(kExamples + "/spark.bmp")); }, "",
+       "spark.bmp", "Copied spark.bmp beside fire.vpe", kExamples + "/spark.bmp"},
+      {"Save again: found beside it", nullptr, "", "spark.bmp", "", kExamples + "/spark.bmp"},
+      {"the first save of an Untitled effect",
+       [&] {
+         files.OnFileNew();
+         ASSERT_TRUE(doc.SetTexture(kExamples + "/wisp.bmp"));
+       },
+       dir / "other/new.vpe", "wisp.bmp", "Copied wisp.bmp beside new.vpe", kExamples + "/wisp.bmp"},
+      {"a folder part that finds it", [&] { ASSERT_TRUE(files.OpenDocumentFile(dir / "fx/snow.vpe")); }, "",
+       "sub/t.tga", "", kExamples + "/snowflake.tga"},
+      {"Save As beside it", nullptr, dir / "fx/copy.vpe", "sub/t.tga", "", kExamples + "/snowflake.tga"},
+      {"a folder part that does not", nullptr, dir / "other/snow.vpe", "t.tga", "Copied t.tga beside snow.vpe",
+       kExamples + "/snowflake.tga"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.prepare) c.prepare();
+    host.Statuses.clear();
+    host.Files = {c.savedAs};
+    EXPECT_TRUE(c.savedAs.empty() ? files.OnFileSave() : files.OnFileSaveAs());
+    EXPECT_TRUE(host.Questions.empty());
+    const std::string saved = doc.GetPathName();
+    EXPECT_NE(ReadFileBytes(saved).find("\r\nTextureFile: " + c.textureLine + "\r\n"), std::string::npos);
+    EXPECT_EQ(doc.m_particleSystem.TextureFile, c.textureLine);
+    EXPECT_EQ(textureOf(saved), ReadFileBytes(c.textureFrom));
+    EXPECT_EQ(host.Statuses, c.status.empty() ? std::vector<std::string>() : std::vector<std::string>{c.status});
+  }
+  EXPECT_TRUE(host.Messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "other/sub"));
+}
+
+// A different file of the texture's name beside the effect is replaced only
+// when the user says so; No saves the effect and leaves that file alone,
+// Cancel saves nothing.
+TEST_F(FileCommandsFixture, ADifferentTextureOfThatNameIsReplacedOnlyWhenTheUserSaysSo) {
+  const std::string fire = CopyExample("fire.vpe", "flame.ppm");
+  std::filesystem::create_directories(dir.Path / "other");
+  const std::string target = dir / "other/fire.vpe";
+  const std::string theirs = dir / "other/flame.ppm";
+  WriteFileBytes(theirs, "P6 another flame");
+  ASSERT_TRUE(files.OpenDocumentFile(fire));
+  const std::string question = "fire.vpe's texture flame.ppm differs from the file of that name in " +
+                               (dir / "other") + ". Replace it? [Yes No Cancel]";
+  const struct {
+    Answer answer;
+    bool saved;
+    std::string flameThere;
+  } cases[] = {
+      {Answer::Cancel, false, "P6 another flame"},
+      {Answer::No, true, "P6 another flame"},
+      {Answer::Yes, true, ReadFileBytes(kExamples + "/flame.ppm")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    host.Questions.clear();
+    host.Statuses.clear();
+    host.Answers = {c.answer};
+    host.Files = {target};
+    EXPECT_EQ(files.OnFileSaveAs(), c.saved);
+    EXPECT_EQ(host.Questions, std::vector<std::string>{question});
+    EXPECT_EQ(std::filesystem::exists(target), c.saved);
+    EXPECT_EQ(doc.GetPathName(), c.saved ? target : fire);
+    EXPECT_EQ(ReadFileBytes(theirs), c.flameThere);
+    EXPECT_EQ(host.Statuses.size(), c.answer == Answer::Yes ? 1u : 0u);
+  }
+  // Once it is the same file, saving asks nothing.
+  host.Questions.clear();
+  EXPECT_TRUE(files.OnFileSave());
+  EXPECT_TRUE(host.Questions.empty());
+  // A copy that cannot be made: nothing is saved, and the message says why.
+  std::filesystem::remove(theirs);
+  std::filesystem::create_directory(theirs);
+  const std::string before = ReadFileBytes(target);
+  ASSERT_TRUE(doc.SetTexture(kExamples + "/flame.ppm"));
+  host.Answers = {Answer::Yes};
+  EXPECT_FALSE(files.OnFileSave());
+  EXPECT_EQ(host.Messages, std::vector<std::string>{"Unable to save " + target + "\nTexture flame.ppm: Is a directory"});
+  EXPECT_EQ(ReadFileBytes(target), before);
+  EXPECT_EQ(doc.m_particleSystem.TextureFile, "flame.ppm");
 }
 
 // An effect whose pool would take more than a quarter of the memory

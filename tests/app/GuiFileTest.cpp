@@ -382,6 +382,48 @@ TEST(GuiFile, TextureThatDoesNotLoadSaysSoInTheStatusBar) {
   }
 }
 
+// A save where the texture's name would not find the texture copies it
+// beside the effect and says so; a different file of that name is replaced
+// only when the user says so.
+TEST(GuiFile, SavesCopyTheTextureBesideTheEffectOrAskFirst) {
+  auto status = [] { return Frame().GetStatusBar()->GetStatusText(CMainFrame::kMessagePane); };
+  for (const char* folder : {"/a", "/b", "/c"}) std::filesystem::create_directory(TempDir() + folder);
+  const std::string fire = WriteFile("a/fire.vpe", ReadFile(kExamples + "/fire.vpe"));
+  std::filesystem::copy_file(kExamples + "/flame.ppm", TempDir() + "/a/flame.ppm");
+  ASSERT_TRUE(Frame().Files().OpenDocumentFile(fire));
+  {
+    DialogScript dialogs;
+    dialogs.Then(ChooseFile(TempDir() + "/b/fire.vpe"));
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(dialogs.Unexpected, 0);
+  }
+  EXPECT_EQ(ReadFile(TempDir() + "/b/flame.ppm"), ReadFile(kExamples + "/flame.ppm"));
+  EXPECT_EQ(status(), "Copied flame.ppm beside fire.vpe");
+  {
+    // Set Texture from another folder, then Ctrl+S.
+    DialogScript dialogs;
+    dialogs.Then(ChooseFile(kExamples + "/spark.bmp"));
+    ASSERT_TRUE(PressKey("t"));
+  }
+  ASSERT_TRUE(PressKey("ctrl+s"));
+  EXPECT_EQ(ReadFile(TempDir() + "/b/spark.bmp"), ReadFile(kExamples + "/spark.bmp"));
+  EXPECT_EQ(status(), "Copied spark.bmp beside fire.vpe");
+  EXPECT_EQ(Frame().GetTitle(), "fire.vpe - Vornidax");
+  // A different spark.bmp where the next Save As goes: No keeps it.
+  const std::string theirs = WriteFile("c/spark.bmp", "BM theirs");
+  DialogScript dialogs;
+  dialogs.Then(ChooseFile(TempDir() + "/c/fire.vpe")).Then(Reply(wxID_NO));
+  Command(ID_FILE_SAVE_AS);
+  ASSERT_EQ(dialogs.Seen.size(), 2u);
+  EXPECT_EQ(dialogs.Seen[1].Message, "fire.vpe's texture spark.bmp differs from the file of that name in " +
+                                         TempDir() + "/c. Replace it?");
+  EXPECT_TRUE(dialogs.Seen[1].Style & wxCANCEL);
+  EXPECT_EQ(dialogs.Seen[1].Parent, &Frame());
+  EXPECT_EQ(ReadFile(theirs), "BM theirs");
+  EXPECT_EQ(Doc().GetPathName(), TempDir() + "/c/fire.vpe");
+  EXPECT_NE(ReadFile(TempDir() + "/c/fire.vpe").find("TextureFile: spark.bmp\r\n"), std::string::npos);
+}
+
 TEST(GuiFile, FileDialogsStartInTheDocumentsFolderOrWhereTheyWereLastUsed) {
   const wxString home = wxGetHomeDir();
   const wxString sub = wxString::FromUTF8(TempDir() + "/sub");

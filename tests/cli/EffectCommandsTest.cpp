@@ -60,6 +60,46 @@ TEST(NormalizeCommand, WritesTheCanonicalForm) {
   EXPECT_EQ(ReadFileBytes(dir / "out.vpe"), ReadFileBytes(kEffects + "new_document.vpe"));
 }
 
+// normalize copies nothing: the texture's name keeps its folder part while
+// that still finds the texture from OUT's folder, and a warning says when
+// OUT's texture will not be found.
+TEST(NormalizeCommand, KeepsTheTextureNameThatFindsItOrWarns) {
+  TempDir dir;
+  const std::string image = std::string(VORNIDAX_TEST_DATA) + "/images/im_raw24_top_left_5x3.tga";
+  for (const char* folder : {"fx/sub", "same/sub", "other", "differs"})
+    std::filesystem::create_directories(dir.Path / folder);
+  std::filesystem::copy_file(image, dir / "fx/sub/t.tga");
+  std::filesystem::copy_file(image, dir / "same/sub/t.tga");
+  WriteFileBytes(dir / "differs/t.tga", "not the same");
+  std::string text = ReadFileBytes(kEffects + "new_document.vpe");
+  WriteFileBytes(dir / "fx/in.vpe", text.replace(text.rfind(' '), 1, " sub/t.tga"));
+  WriteFileBytes(dir / "fx/lost.vpe", text.replace(text.rfind(' '), std::string::npos, " missing.tga\r\n"));
+  const struct {
+    std::string in, out;
+    std::string textureLine;
+    std::string warning;  // "" for none
+  } cases[] = {
+      {"fx/in.vpe", "fx/out.vpe", "sub/t.tga", ""},
+      {"fx/in.vpe", "same/out.vpe", "sub/t.tga", ""},
+      {"fx/in.vpe", "other/out.vpe", "t.tga",
+       "texture t.tga will not be found from " + (dir / "other") + ": copy " + (dir / "fx/sub/t.tga") + " there"},
+      {"fx/in.vpe", "differs/out.vpe", "t.tga",
+       "texture t.tga will not be found from " + (dir / "differs") + ": the t.tga there is not " +
+           (dir / "fx/sub/t.tga")},
+      {"fx/lost.vpe", "fx/lost-out.vpe", "", "texture missing.tga did not load; " + (dir / "fx/lost-out.vpe") +
+                                                 " names none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.out);
+    const CliResult result = RunCli({"normalize", dir / c.in, dir / c.out});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, c.warning.empty() ? "" : "vornidax-cli normalize: warning: " + c.warning + "\n");
+    EXPECT_NE(ReadFileBytes(dir / c.out).find("\r\nTextureFile: " + c.textureLine + "\r\n"), std::string::npos);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path / "other"), {}), 1);
+  EXPECT_EQ(ReadFileBytes(dir / "differs/t.tga"), "not the same");
+}
+
 TEST(InfoCommand, PrintsTheParametersAndWarnsWithLineNumbers) {
   const CliResult result = RunCli({"info", kEffects + "info_warnings.vpe"});
   EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -269,19 +269,23 @@ class EffectTextures : public EffectReader {
   }
 };
 
+// The name is kept as the line gives it, folder part and all, and the file
+// it was read from beside it.
 TEST_F(EffectTextures, LoadsTheNamedTextureFromBelowTheEffectsFolder) {
   const struct {
     const char* line;
     const char* recorded;
+    const char* source;  // below the effect's folder
   } cases[] = {
-      {"TextureFile:   my spark.bmp \t\r\n", "my spark.bmp"},
-      {"TextureFile: sub\\t.bmp\r\n", "t.bmp"},
-      {"TextureFile: sub/t.bmp\n", "t.bmp"},
+      {"TextureFile:   my spark.bmp \t\r\n", "my spark.bmp", "my spark.bmp"},
+      {"TextureFile: sub\\t.bmp\r\n", "sub\\t.bmp", "sub/t.bmp"},
+      {"TextureFile: sub/t.bmp\n", "sub/t.bmp", "sub/t.bmp"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     ASSERT_TRUE(LoadBody(c.line));
     EXPECT_EQ(System.TextureFile, c.recorded);
+    EXPECT_EQ(System.TextureSource, Dir.Path.string() + "/" + c.source);
     EXPECT_EQ(System.Texture.Width, 5);
   }
 }
@@ -305,12 +309,12 @@ TEST_F(EffectTextures, TheLastTextureThatLoadsWinsAndEachFileIsReadOnce) {
     std::vector<int> warnedLines;  // texture warnings, in file order
     std::string notLoaded;         // the last line's name when it failed
   } cases[] = {
-      {"one good name repeated", std::vector<std::string>(100, "sub/t.bmp"), "t.bmp", 5, {}, ""},
+      {"one good name repeated", std::vector<std::string>(100, "sub/t.bmp"), "sub/t.bmp", 5, {}, ""},
       {"failures after the last good one", {"wide.bmp", "sub/t.bmp", "missing.bmp", "broken.bmp", "missing.bmp"},
-       "t.bmp", 5, {4, 5}, "missing.bmp"},
+       "sub/t.bmp", 5, {4, 5}, "missing.bmp"},
       {"the last good one among repeats", {"sub/t.bmp", "wide.bmp", "sub/t.bmp", "wide.bmp", "broken.bmp"}, "wide.bmp",
        7, {5}, "broken.bmp"},
-      {"a name spelled two ways is one file", {"wide.bmp", "sub\\t.bmp", "sub/t.bmp"}, "t.bmp", 5, {}, ""},
+      {"a name spelled two ways is one file", {"wide.bmp", "sub\\t.bmp", "sub/t.bmp"}, "sub/t.bmp", 5, {}, ""},
       {"the last name loads, an earlier one would not", {"missing.bmp", "wide.bmp"}, "wide.bmp", 7, {}, ""},
       {"nothing loads", {"missing.bmp", "broken.bmp", "missing.bmp"}, "", 0, {2, 3}, "missing.bmp"},
       {"a name too long for a path", {"wide.bmp", std::string(5000, 'x')}, "wide.bmp", 7, {2}, std::string(5000, 'x')},
@@ -347,7 +351,7 @@ TEST_F(EffectTextures, ManyDistinctNamesGiveTheSameResult) {
   for (int i = 0; i < 3000; ++i) body += "TextureFile: " + std::string(i == 1500 ? "sub/t.bmp" : "m" + std::to_string(i)) + "\n";
   EffectFileDiagnostics diagnostics;
   ASSERT_TRUE(LoadBody(body, &diagnostics));
-  EXPECT_EQ(System.TextureFile, "t.bmp");
+  EXPECT_EQ(System.TextureFile, "sub/t.bmp");
   EXPECT_EQ(System.Texture.Width, 0) << "the names after it failed last";
   EXPECT_EQ(diagnostics.TextureNotLoaded, "m2999");
   // At least the 1499 missing names after sub/t.bmp are warned about; the
